@@ -169,6 +169,13 @@ awk '
         exit bad
     }' "$copyright" || fail "the copyright file is incomplete"
 grep -q '^Files: \*$' "$copyright" || fail "the copyright file has no Files: * paragraph"
+# The Expat paragraph is LICENSE's permission text (all after its copyright line),
+# in the copyright format's indentation: the two must not drift apart.
+license_body=$(sed '1,/^$/d' "$source/LICENSE")
+expat_body=$(awk 'on && !/^ / { exit } on { print } prev == "" && /^License: Expat$/ { on = 1 } { prev = $0 }' "$copyright" |
+    sed 's/^ \.$//; s/^ //')
+[ -n "$license_body" ] && [ "$license_body" = "$expat_body" ] ||
+    fail "the copyright file's Expat text differs from LICENSE"
 
 #----------------------------------------------------------------------------------
 # lintian: errors and warnings fail; the rest is shown
