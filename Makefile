@@ -110,7 +110,7 @@ video: deps-video
 	cmake --build $(BUILD) --target swayboard-capture -j$(JOBS)
 	$(BUILD)/swayboard-capture --video $(VIDEO)
 
-# The README's still and animated loop, made by the recorder into docs/.
+# The still and the animated loop the docs show, made by the recorder into docs/.
 preview: deps-video
 	$(CONFIGURE_IF_FRESH)
 	cmake --build $(BUILD) --target swayboard-capture -j$(JOBS)

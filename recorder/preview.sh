@@ -1,5 +1,5 @@
 #!/bin/sh
-# preview.sh -- makes the README's still (PNG) and short animated loop (WebP) with the recorder
+# preview.sh -- makes the docs' still (PNG) and short animated loop (WebP) with the recorder
 #
 # Usage: preview.sh CAPTURE OUT_DIR
 # A fixed seed, so the same build makes the same pictures. The loop is frames 701 to 900
