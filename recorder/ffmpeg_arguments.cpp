@@ -11,7 +11,7 @@ std::vector<std::string> ffmpeg_arguments(video_container container, int scale, 
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pix_fmt", pixel_format, "-video_size", size, "-framerate", rate, "-i", "pipe:0",
-        "-f", "s16le", "-ar", std::to_string(SOUND_RATE), "-ac", std::to_string(SOUND_CHANNELS),
+        "-f", "s16le", "-ar", std::to_string(OUTPUT_RATE), "-ac", std::to_string(OUTPUT_CHANNELS),
         "-i", "pipe:" + std::to_string(SOUND_INPUT_FD),
         "-map", "0:v", "-map", "1:a"};
     const std::string enlarge = "scale=iw*" + std::to_string(scale) + ":ih*" + std::to_string(scale) + ":flags=neighbor";

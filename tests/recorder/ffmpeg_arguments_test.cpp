@@ -43,8 +43,8 @@ TEST(ffmpeg_arguments, inputs_follow_the_show_and_each_container_gets_its_codecs
         EXPECT_EQ(after(args, "-pix_fmt"), words{"bgr0"});
         EXPECT_EQ(after(args, "-video_size"), words{"800x600"});
         EXPECT_EQ(after(args, "-framerate"), words{rate});
-        EXPECT_EQ(after(args, "-ar"), words{std::to_string(SOUND_RATE)});
-        EXPECT_EQ(after(args, "-ac"), words{std::to_string(SOUND_CHANNELS)});
+        EXPECT_EQ(after(args, "-ar"), words{std::to_string(OUTPUT_RATE)});
+        EXPECT_EQ(after(args, "-ac"), words{std::to_string(OUTPUT_CHANNELS)});
         EXPECT_EQ(after(args, "-c:v"), r.video);
         EXPECT_EQ(after(args, "-c:a"), r.audio);
         EXPECT_EQ(after(args, "-g"), r.key_every);
