@@ -22,7 +22,7 @@ SDL_Surface* scroll_buffer[2] = {nullptr, nullptr};
 Uint32 color_key = 0;
 
 constexpr Uint32 WORK_SURFACE_FLAGS = SDL_HWSURFACE | SDL_SRCCOLORKEY;
-constexpr int LINE_LAYER_WIDTH = 600, LINE_LAYER_HEIGHT = 400;
+constexpr int LINE_LAYER_WIDTH = text_window.w, LINE_LAYER_HEIGHT = text_window.h;
 constexpr int SCROLL_BUFFER_WIDTH = 841, SCROLL_BUFFER_HEIGHT = 41;
 
 SDL_Surface* create_surface(Uint32 flags, int width, int height)

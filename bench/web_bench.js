@@ -22,9 +22,10 @@ const path = require("path");
 const zlib = require("zlib");
 const { serve, waitFor, clickStart, soundTapScript } = require("../tests/web/browser.js");
 const { ENGINES, launchEngine } = require("../tests/web/engines.js");
-const { QUANTUM } = require("../tests/web/sound_constants.js");
+const { pageConstants, SOUND_NAMES } = require("../tests/web/sound_constants.js");
 
 const [webDir, capture, secondsArgument, seedArgument, ...engineNames] = process.argv.slice(2);
+const SOUND = pageConstants(webDir, ...SOUND_NAMES);
 const SECONDS = Number(secondsArgument || 10);
 const SEED = Number(seedArgument || 1);
 const UNPACED_FRAMES = 1000;
@@ -226,7 +227,7 @@ async function played(engine, site, label, { throttle = 1, load = false, ratio =
   running.add(stopStress);
   try {
     const probes = rendering ? [PACE_PROBE, RENDER_PROBE] : [PACE_PROBE];
-    await page.goto(`${site.withScripts(...probes, soundTapScript())}index.html`);
+    await page.goto(`${site.withScripts(...probes, soundTapScript(SOUND))}index.html`);
     await clickStart(page);
     const first = await waitFor(() => page.evaluate("window.swayboard.firstFrameMs"), WAIT_MS, "the first frame");
     await waitFor(() => page.evaluate("window.paceProbe.frames.length > 50"), WAIT_MS, "the first second");
@@ -246,7 +247,7 @@ async function played(engine, site, label, { throttle = 1, load = false, ratio =
     const sorted = (values) => values.slice().sort((a, b) => a - b);
     const late = sorted(probe.late.slice(late0)), work = sorted(probe.work.slice(work0)), asked = sorted(probe.asked.slice(asked0));
     const silent = tap1 && tap0 ? tap1.silent - tap0.silent : NaN;
-    const heard = tap1 && tap0 ? ((tap1.quanta - tap0.quanta) * QUANTUM / tap1.rate).toFixed(1) : "no";
+    const heard = tap1 && tap0 ? ((tap1.quanta - tap0.quanta) * SOUND.RENDER_QUANTUM_FRAMES / tap1.rate).toFixed(1) : "no";
     const scale = await page.evaluate(`document.getElementById("show").getBoundingClientRect().width / 800`);
     console.log(`${engine.name.padEnd(8)} ${label.padEnd(24)} first frame ${first.toFixed(0).padStart(5)} ms` +
       ` | ${(intervals.length / pageWall).toFixed(1)} fps` +

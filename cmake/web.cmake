@@ -47,16 +47,20 @@ target_link_options(swayboard PRIVATE
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432)
 
 # The sound worklet's own small instance: the same mixer and libopenmpt, run on the
-# browser's audio thread by web/sound_worklet.js, appended to its loader. NOTE: that scope
-# has no fetch, no timers and no document; the page compiles the .wasm and hands it over.
-add_executable(swayboard_sound platform/bass_modules.cpp platform/bass_worklet.cpp platform/bass_one_thread.cpp)
+# browser's audio thread by web/sound_worklet.js, appended to its loader, with the page's
+# constants.js (below) in front. NOTE: that scope has no fetch, no timers and no document;
+# the page compiles the .wasm and hands it over.
+add_executable(swayboard_sound platform/bass_modules.cpp platform/bass_worklet.cpp platform/bass_one_thread.cpp
+  platform/bass_notices_null.cpp)
 target_include_directories(swayboard_sound PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(swayboard_sound PRIVATE PkgConfig::OPENMPT swayboard_xm)
 set_target_properties(swayboard_sound PROPERTIES OUTPUT_NAME swayboard-sound SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY ${SWAYBOARD_WEB_OUT} LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/sound_worklet.js)
+  RUNTIME_OUTPUT_DIRECTORY ${SWAYBOARD_WEB_OUT}
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/sound_worklet.js;${SWAYBOARD_WEB_OUT}/constants.js")
 target_link_options(swayboard_sound PRIVATE
   -sMODULARIZE -sEXPORT_NAME=createSwayboardSound -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_malloc,_free --extern-post-js ${CMAKE_SOURCE_DIR}/web/sound_worklet.js
+  -sEXPORTED_FUNCTIONS=_malloc,_free --extern-pre-js ${SWAYBOARD_WEB_OUT}/constants.js
+  --extern-post-js ${CMAKE_SOURCE_DIR}/web/sound_worklet.js
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=16777216)
 
 # The page's own files, copied as they are; constants.js is written from the show's headers.
@@ -81,6 +85,10 @@ function(page_constant var header name)
 endfunction()
 page_constant(SCREEN_WIDTH effects/layout.h SCREEN_WIDTH)
 page_constant(SCREEN_HEIGHT effects/layout.h SCREEN_HEIGHT)
-page_constant(BASS_DEFAULT_RATE platform/bass_device.h BASS_DEFAULT_RATE)
+page_constant(OUTPUT_RATE platform/bass.h OUTPUT_RATE)
+page_constant(OUTPUT_CHANNELS platform/bass.h OUTPUT_CHANNELS)
+page_constant(SAMPLE_FULL_SCALE platform/bass_page.h SAMPLE_FULL_SCALE)
+page_constant(RENDER_QUANTUM_FRAMES platform/bass_page.h RENDER_QUANTUM_FRAMES)
+page_constant(WORKLET_PLANE_FRAMES platform/bass_page.h WORKLET_PLANE_FRAMES)
 configure_file(${CMAKE_SOURCE_DIR}/web/constants.js.in ${SWAYBOARD_WEB_OUT}/constants.js @ONLY)
 add_custom_target(swayboard_page ALL DEPENDS ${page_outputs})

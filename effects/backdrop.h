@@ -9,7 +9,7 @@ struct backdrop_motion_state {
 };
 extern backdrop_motion_state backdrop_motion;
 
-// Where each board's 600x400 source rectangle starts inside its bitmap.
+// Where each board's source rectangle, text_window's size, starts inside its bitmap.
 struct backdrop_source_offsets {
     int layer_x, layer_y;
     int overlay_x, overlay_y;

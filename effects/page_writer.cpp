@@ -15,8 +15,8 @@ int origin_y = 0;
 
 constexpr int GLYPH_WIDTH = 10;
 constexpr int GLYPH_HEIGHT = 15;
-constexpr int LAYER_WIDTH = 600;
-constexpr int LAYER_HEIGHT = 400;
+constexpr int LAYER_WIDTH = text_window.w; // the line layers are the text window's size
+constexpr int LAYER_HEIGHT = text_window.h;
 
 // A text from the working directory can be of any size: the counts are kept in 64 bits
 // and the layout is clamped into an int, at values far beyond anything a layer can show.

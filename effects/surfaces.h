@@ -19,7 +19,7 @@ extern SDL_Surface* big_font;        // font.bmp, keyed
 extern SDL_Surface* sprite_sheet;    // bub.bmp, keyed
 
 // Work surfaces: the page writer's layers and the scroller's double buffer.
-extern SDL_Surface* line_layer[2];    // 600x400, keyed
+extern SDL_Surface* line_layer[2];    // text_window's size, keyed
 extern SDL_Surface* scroll_buffer[2]; // 841x41, keyed by the scroller itself
 
 // Magenta (255, 0, 255) in the screen's format: transparent in every keyed surface.

@@ -6,7 +6,6 @@
 #include "resources/xm_extent.h"
 
 constexpr int OUTPUT_DEVICE = -1;     // the default output device
-constexpr DWORD OUTPUT_RATE = 44100;  // Hz
 constexpr DWORD INIT_FLAGS = 16;
 constexpr DWORD MODULE_FLAGS = BASS_SAMPLE_LOOP;
 

@@ -9,6 +9,12 @@ typedef uint64_t QWORD;
 typedef int BOOL;
 typedef DWORD HMUSIC;
 
+// The show's sound: OUTPUT_RATE frames a second (the rate music_open asks of the device,
+// the recorder's rate, and the mixer's until a device sets its own), each frame
+// OUTPUT_CHANNELS signed 16-bit samples, interleaved, left first.
+constexpr int OUTPUT_RATE = 44100;
+constexpr int OUTPUT_CHANNELS = 2;
+
 // Flag for BASS_MusicLoad: loop the module for ever.
 constexpr DWORD BASS_SAMPLE_LOOP = 4;
 
@@ -30,7 +36,7 @@ BOOL BASS_Free();
 
 // The real stand-in only (platform/bass_modules.cpp), for tests, benchmarks and the page:
 
-// The output's sample rate: the rate the device was opened at, else 44,100 Hz.
+// The output's sample rate: the rate the device was opened at, else OUTPUT_RATE.
 int bass_mix_rate();
 // Mixes every playing module into frames stereo frames of signed 16-bit samples, exactly
 // as the device does (silence when nothing plays). Takes the device lock itself.

@@ -2,9 +2,9 @@
 //
 // bass_modules.cpp owns the modules and mixes them; a device file (bass_sdl.cpp on the
 // desktop, bass_web.cpp in the page, bass_worklet.cpp in the page's sound worklet) owns the
-// output, implements the module notices below and supplies the other four calls of
-// bass.h; the lock comes with it (bass_sdl.cpp) or from bass_one_thread.cpp. Exactly one
-// device file is linked.
+// output and supplies the other four calls of bass.h; the lock comes with it (bass_sdl.cpp)
+// or from bass_one_thread.cpp, the module notices below with it (bass_web.cpp) or from
+// bass_notices_null.cpp. Exactly one device file is linked.
 #pragma once
 
 #include "platform/bass.h"
@@ -12,13 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int BASS_DEFAULT_RATE = 44100;
-constexpr int BASS_OUTPUT_CHANNELS = 2;
 // NOTE: libopenmpt's last bit depends on how many frames each call asks for. Both of the
 // page's outputs (its sound worklet and its fallback queue) mix a fiftieth of a second at
 // a time, as the recorder mixes each picture frame's sound, so the page plays exactly the
 // recorder's samples.
-constexpr int BASS_PAGE_CHUNK_FRAMES = BASS_DEFAULT_RATE / 50;
+constexpr int BASS_PAGE_CHUNK_FRAMES = OUTPUT_RATE / 50;
 
 // Held around every change the mixer may see and around every mix: SDL's audio lock on
 // the desktop, where the device's own thread mixes. The page's two device files share
@@ -46,5 +44,5 @@ void bass_mix_locked(int16_t* out, size_t frames);
 // The rate modules are mixed at; set by the device while nothing mixes.
 void bass_set_mix_rate(int rate);
 // Releases every loaded module once the device has stopped mixing for good, and puts
-// the mixing rate back to BASS_DEFAULT_RATE.
+// the mixing rate back to OUTPUT_RATE.
 void bass_release_modules();

@@ -23,8 +23,8 @@ struct module_slot {
 };
 
 static module_slot slots[MODULE_SLOTS];
-static int mix_rate = BASS_DEFAULT_RATE;
-static int16_t mix_scratch[MIX_CHUNK_FRAMES * BASS_OUTPUT_CHANNELS]; // used under the device lock only
+static int mix_rate = OUTPUT_RATE;
+static int16_t mix_scratch[MIX_CHUNK_FRAMES * OUTPUT_CHANNELS]; // used under the device lock only
 
 static int16_t saturate(int value)
 {
@@ -37,11 +37,11 @@ static int mix_module(openmpt_module* module, int16_t* out, size_t frames)
     while (frames > 0) {
         size_t chunk = frames < MIX_CHUNK_FRAMES ? frames : MIX_CHUNK_FRAMES;
         size_t got = openmpt_module_read_interleaved_stereo(module, mix_rate, chunk, mix_scratch);
-        for (size_t i = 0; i < got * BASS_OUTPUT_CHANNELS; ++i)
+        for (size_t i = 0; i < got * OUTPUT_CHANNELS; ++i)
             out[i] = saturate(out[i] + mix_scratch[i]);
         if (got < chunk)
             return 0;
-        out += chunk * BASS_OUTPUT_CHANNELS;
+        out += chunk * OUTPUT_CHANNELS;
         frames -= chunk;
     }
     return 1;
@@ -49,7 +49,7 @@ static int mix_module(openmpt_module* module, int16_t* out, size_t frames)
 
 void bass_mix_locked(int16_t* out, size_t frames)
 {
-    memset(out, 0, frames * BASS_OUTPUT_CHANNELS * sizeof(int16_t));
+    memset(out, 0, frames * OUTPUT_CHANNELS * sizeof(int16_t));
     for (module_slot& slot : slots) {
         if (slot.module && slot.playing && !mix_module(slot.module, out, frames))
             slot.playing = 0;
@@ -74,7 +74,7 @@ void bass_release_modules()
         slot.module = nullptr;
         slot.playing = 0;
     }
-    mix_rate = BASS_DEFAULT_RATE;
+    mix_rate = OUTPUT_RATE;
 }
 
 int bass_mix_rate()

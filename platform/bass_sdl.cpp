@@ -8,7 +8,7 @@
 #include <SDL.h>
 #include <cstring>
 
-constexpr Uint16 DEVICE_BUFFER_FRAMES = 1024; // about 23 ms at 44,100 Hz
+constexpr Uint16 DEVICE_BUFFER_FRAMES = 1024; // about 23 ms at OUTPUT_RATE
 
 static int device_open = 0;
 
@@ -22,24 +22,11 @@ void bass_device_unlock()
     SDL_UnlockAudio();
 }
 
-// SDL's thread mixes the modules where they are: nothing to hand on.
-void bass_device_module_loaded(HMUSIC, const void*, size_t, DWORD)
-{
-}
-
-void bass_device_module_playing(HMUSIC)
-{
-}
-
-void bass_device_module_freed(HMUSIC)
-{
-}
-
 static void audio_callback(void*, Uint8* stream, int length)
 {
     // SDL holds the audio lock while it runs the callback.
     bass_mix_locked(reinterpret_cast<int16_t*>(stream),
-                    static_cast<size_t>(length) / (BASS_OUTPUT_CHANNELS * sizeof(int16_t)));
+                    static_cast<size_t>(length) / (OUTPUT_CHANNELS * sizeof(int16_t)));
 }
 
 BOOL BASS_Init(int device, DWORD freq, DWORD, void*)
@@ -52,7 +39,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*)
     memset(&desired, 0, sizeof(desired));
     desired.freq = static_cast<int>(freq);
     desired.format = AUDIO_S16SYS;
-    desired.channels = BASS_OUTPUT_CHANNELS;
+    desired.channels = OUTPUT_CHANNELS;
     desired.samples = DEVICE_BUFFER_FRAMES;
     desired.callback = audio_callback;
     // No obtained format asked for: SDL then converts from exactly this format to whatever the device takes.

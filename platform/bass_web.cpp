@@ -19,7 +19,7 @@ constexpr int MAX_CHUNKS_PER_FEED = 20;   // one top-up never keeps the page lon
 
 static int device_open = 0;
 static int started = 0;
-static int16_t chunk[BASS_PAGE_CHUNK_FRAMES * BASS_OUTPUT_CHANNELS];
+static int16_t chunk[BASS_PAGE_CHUNK_FRAMES * OUTPUT_CHANNELS];
 
 // clang-format off
 EM_JS(int, page_audio_open, (int rate), {
@@ -40,8 +40,8 @@ EM_JS(void, page_audio_free, (int handle), {
 EM_JS(double, page_audio_ahead_ms, (), {
     return Module.swayAudio.aheadMs();
 });
-EM_JS(void, page_audio_queue, (const int16_t* samples, int frames), {
-    Module.swayAudio.queue(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2), frames);
+EM_JS(void, page_audio_queue, (const int16_t* samples, int count, int frames), {
+    Module.swayAudio.queue(HEAP16.subarray(samples >> 1, (samples >> 1) + count), frames);
 });
 EM_JS(void, page_audio_close, (), {
     Module.swayAudio.close();
@@ -100,7 +100,7 @@ EMSCRIPTEN_KEEPALIVE extern "C" void bass_web_feed()
         return;
     for (int i = 0; i < MAX_CHUNKS_PER_FEED && page_audio_ahead_ms() < QUEUE_AHEAD_MS; i++) {
         bass_mix(chunk, BASS_PAGE_CHUNK_FRAMES);
-        page_audio_queue(chunk, BASS_PAGE_CHUNK_FRAMES);
+        page_audio_queue(chunk, BASS_PAGE_CHUNK_FRAMES * OUTPUT_CHANNELS, BASS_PAGE_CHUNK_FRAMES);
     }
 }
 

@@ -6,31 +6,17 @@
 // quanta, on that one thread, so nothing here is locked.
 #include "platform/bass.h"
 #include "platform/bass_device.h"
+#include "platform/bass_page.h"
 
 #include <emscripten.h>
 #include <cstdlib>
 
-// Web Audio renders 128 frames at a time; a browser that asks for more is served in parts.
-constexpr int MAX_RENDER_FRAMES = 1024;
-constexpr float SAMPLE_SCALE = 1.0f / 32768; // exact: a 16-bit sample is exactly a float
+constexpr float SAMPLE_SCALE = 1.0f / SAMPLE_FULL_SCALE;
 
 // Quanta are served from chunks mixed as the recorder mixes them (bass_device.h).
-static int16_t mixed[BASS_PAGE_CHUNK_FRAMES * BASS_OUTPUT_CHANNELS];
+static int16_t mixed[BASS_PAGE_CHUNK_FRAMES * OUTPUT_CHANNELS];
 static int mixed_used = BASS_PAGE_CHUNK_FRAMES; // frames of mixed already served
-static float rendered[MAX_RENDER_FRAMES * BASS_OUTPUT_CHANNELS]; // left channel, then right
-
-// The modules are mixed right here: nothing to hand on.
-void bass_device_module_loaded(HMUSIC, const void*, size_t, DWORD)
-{
-}
-
-void bass_device_module_playing(HMUSIC)
-{
-}
-
-void bass_device_module_freed(HMUSIC)
-{
-}
+static float rendered[WORKLET_PLANE_FRAMES * OUTPUT_CHANNELS]; // one plane a channel (bass_page.h)
 
 extern "C" {
 
@@ -70,25 +56,20 @@ EMSCRIPTEN_KEEPALIVE int worklet_free(int handle)
     return BASS_MusicFree(static_cast<HMUSIC>(handle));
 }
 
-// The next frames (at most MAX_RENDER_FRAMES) of every playing module, as floats: frames
-// left samples followed by frames right ones, at the returned address.
+// The next frames (at most WORKLET_PLANE_FRAMES) of every playing module, as floats in
+// planes from the returned address.
 EMSCRIPTEN_KEEPALIVE float* worklet_render(int frames)
 {
-    if (frames > MAX_RENDER_FRAMES)
-        frames = MAX_RENDER_FRAMES;
+    if (frames > WORKLET_PLANE_FRAMES)
+        frames = WORKLET_PLANE_FRAMES;
     for (int i = 0; i < frames; i++, mixed_used++) {
         if (mixed_used == BASS_PAGE_CHUNK_FRAMES) {
             bass_mix(mixed, BASS_PAGE_CHUNK_FRAMES);
             mixed_used = 0;
         }
-        rendered[i] = mixed[2 * mixed_used] * SAMPLE_SCALE;
-        rendered[frames + i] = mixed[2 * mixed_used + 1] * SAMPLE_SCALE;
+        for (int c = 0; c < OUTPUT_CHANNELS; c++)
+            rendered[c * WORKLET_PLANE_FRAMES + i] = mixed[OUTPUT_CHANNELS * mixed_used + c] * SAMPLE_SCALE;
     }
     return rendered;
-}
-
-EMSCRIPTEN_KEEPALIVE int worklet_max_frames()
-{
-    return MAX_RENDER_FRAMES;
 }
 }

@@ -5,23 +5,21 @@
 // starve the other, whatever ffmpeg reads first.
 #include "recorder/encoder.h"
 
+#include "recorder/ffmpeg_arguments.h"
 #include "recorder/output.h"
+#include "recorder/raw_frame.h"
 #include "recorder/sound.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-constexpr int SOUND_INPUT_FD = 3;     // the descriptor ffmpeg reads the sound from
-constexpr int PIPE_BYTES = 1 << 20;   // fewer wake-ups than the default 64 KiB
+constexpr int PIPE_BYTES = 1 << 20; // fewer wake-ups than the default 64 KiB
 
 static pid_t encoder_pid = -1;
 static int picture_fd = -1;
@@ -30,89 +28,6 @@ static const int16_t* (*sound_source)() = nullptr;
 static const unsigned char* sound_left = nullptr;
 static size_t sound_left_bytes = 0;
 static const char* out_name = nullptr;
-static int repack = 0;                         // 1: the surface's layout is not one ffmpeg reads
-static std::vector<unsigned char> packed_rows; // used only when rows are padded or repacked
-
-std::string encoder_program()
-{
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string candidate = (end > start ? dirs.substr(start, end - start) : std::string(".")) + "/ffmpeg";
-        struct stat info;
-        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return std::string();
-}
-
-int encoder_check()
-{
-    if (!encoder_program().empty())
-        return 1;
-    fputs("swayboard-capture: ffmpeg is not installed; install the Debian package ffmpeg (apt-get install ffmpeg)\n",
-          stderr);
-    return 0;
-}
-
-const char* raw_pixel_format(const SDL_PixelFormat* format)
-{
-    if (format->BytesPerPixel != 4 || format->Gmask != 0x0000FF00)
-        return nullptr;
-    // Masks are of the pixel as a number; ffmpeg names the bytes in memory order (little-endian here).
-    if (format->Rmask == 0x000000FF && format->Bmask == 0x00FF0000)
-        return "rgb0";
-    if (format->Rmask == 0x00FF0000 && format->Bmask == 0x000000FF)
-        return "bgr0";
-    return nullptr;
-}
-
-// ffmpeg's command line: the raw picture (width x height, pixel_format) on standard input,
-// the sound on SOUND_INPUT_FD, the file to out_path in the container's format.
-static std::vector<std::string> encoder_arguments(video_container container, int scale, int width, int height,
-                                                  const char* pixel_format, const char* out_path)
-{
-    char size[32], rate[16], sound_rate[16], input[16];
-    snprintf(size, sizeof(size), "%dx%d", width, height);
-    snprintf(rate, sizeof(rate), "%d", SHOW_RATE);
-    snprintf(sound_rate, sizeof(sound_rate), "%d", SOUND_RATE);
-    snprintf(input, sizeof(input), "pipe:%d", SOUND_INPUT_FD);
-    std::vector<std::string> args = {
-        "ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", pixel_format, "-video_size", size, "-framerate", rate, "-i", "pipe:0",
-        "-f", "s16le", "-ar", sound_rate, "-ac", "2", "-i", input,
-        "-map", "0:v", "-map", "1:a"};
-    char filter[160];
-    if (container == VIDEO_MKV) {
-        // Every pixel and sample exactly: FFV1 in planar RGB, FLAC.
-        snprintf(filter, sizeof(filter), "scale=iw*%d:ih*%d:flags=neighbor,format=gbrp", scale, scale);
-        args.insert(args.end(), {"-vf", filter, "-c:v", "ffv1", "-level", "3", "-slices", "4", "-g", "50",
-                                 "-c:a", "flac", "-f", "matroska"});
-    } else {
-        // Enlarged by nearest neighbour first, so each 2x2 chroma sample of 4:2:0 covers
-        // copies of one source pixel and the fonts' colour edges survive.
-        snprintf(filter, sizeof(filter),
-                 "scale=iw*%d:ih*%d:flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p", scale, scale);
-        args.insert(args.end(), {"-vf", filter, "-colorspace", "bt709", "-color_primaries", "bt709",
-                                 "-color_trc", "bt709", "-color_range", "tv"});
-        // H.264 at CRF 18 shows no loss at a glance; "veryfast" keeps a whole pass within
-        // about real time on two cores. VP9 in its real-time mode for the same reason.
-        if (container == VIDEO_MP4)
-            args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-c:a", "aac",
-                                     "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
-        else
-            args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "realtime",
-                                     "-cpu-used", "8", "-row-mt", "1", "-c:a", "libopus", "-b:a", "160k",
-                                     "-f", "webm"});
-    }
-    args.push_back(out_path);
-    return args;
-}
 
 // Waits for ffmpeg; 1 when it exited with status 0. Prints how it ended otherwise.
 // An interrupt while waiting stops it: its work is not wanted any more.
@@ -185,10 +100,8 @@ int encoder_open(const char* video_path, video_container container, int scale, S
         return 0;
     std::string program = encoder_program();
     std::string part = part_path(video_path);
-    const char* pixel_format = raw_pixel_format(frame->format);
-    repack = !pixel_format;
-    std::vector<std::string> args = encoder_arguments(container, scale, frame->w, frame->h,
-                                                      repack ? "rgb0" : pixel_format, part.c_str());
+    std::vector<std::string> args =
+        ffmpeg_arguments(container, scale, frame->w, frame->h, raw_frame_format(frame->format), part.c_str());
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -295,27 +208,7 @@ static int pump(const unsigned char* picture, size_t size)
 
 int encoder_frame(SDL_Surface* frame)
 {
-    const size_t row = static_cast<size_t>(frame->w) * 4;
-    const unsigned char* pixels = static_cast<const unsigned char*>(frame->pixels);
-    if (repack) {
-        packed_rows.resize(row * frame->h);
-        unsigned char* out = packed_rows.data();
-        for (int y = 0; y < frame->h; y++)
-            for (int x = 0; x < frame->w; x++, out += 4) {
-                Uint32 pixel = 0;
-                memcpy(&pixel, pixels + static_cast<size_t>(frame->pitch) * y + x * frame->format->BytesPerPixel,
-                       frame->format->BytesPerPixel);
-                SDL_GetRGB(pixel, frame->format, &out[0], &out[1], &out[2]);
-                out[3] = 0;
-            }
-        pixels = packed_rows.data();
-    } else if (static_cast<size_t>(frame->pitch) != row) {
-        packed_rows.resize(row * frame->h);
-        for (int y = 0; y < frame->h; y++)
-            memcpy(packed_rows.data() + row * y, pixels + static_cast<size_t>(frame->pitch) * y, row);
-        pixels = packed_rows.data();
-    }
-    return pump(pixels, row * frame->h);
+    return pump(raw_frame_bytes(frame), static_cast<size_t>(frame->w) * 4 * frame->h);
 }
 
 int encoder_finish()

@@ -12,10 +12,6 @@ std::string encoder_program();
 // 1 when ffmpeg is on PATH; else says which package to install and returns 0.
 int encoder_check();
 
-// ffmpeg's name for the byte order of a 32-bit surface's pixels (rgb0 or bgr0), or null for
-// any other layout, whose pixels the encoder then repacks as rgb0.
-const char* raw_pixel_format(const SDL_PixelFormat* format);
-
 // Starts ffmpeg writing video_path (under its temporary name) in container, enlarging by
 // scale, for frames of frame's size and format. next_sound hands out each frame's sound in turn, null after the last; the encoder
 // asks for it whenever ffmpeg will take more, so that neither pipe can stall the other.

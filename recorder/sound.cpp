@@ -24,7 +24,7 @@ static long long frames_given = 0;
 static const char* wav_name = nullptr;
 static FILE* wav_file = nullptr;
 static int wav_failed = 0;
-static int16_t frame_sound[SAMPLES_PER_FRAME * SOUND_CHANNELS];
+static int16_t frame_sound[SAMPLES_PER_FRAME * OUTPUT_CHANNELS];
 
 long long sound_pass_frames()
 {
@@ -41,15 +41,15 @@ long long sound_pass_frames()
 void wav_header(unsigned char out[WAV_HEADER_BYTES], long long frames)
 {
     const uint32_t data_bytes = static_cast<uint32_t>(frames * static_cast<long long>(SOUND_FRAME_BYTES));
-    const int block = SOUND_CHANNELS * SAMPLE_BITS / 8;
+    const int block = OUTPUT_CHANNELS * SAMPLE_BITS / 8;
     memcpy(out, "RIFF", 4);
     write_le32(out + 4, data_bytes + WAV_HEADER_BYTES - 8);
     memcpy(out + 8, "WAVEfmt ", 8);
     write_le32(out + 16, 16); // the size of the format chunk that follows
     write_le16(out + 20, WAV_PCM);
-    write_le16(out + 22, SOUND_CHANNELS);
-    write_le32(out + 24, SOUND_RATE);
-    write_le32(out + 28, SOUND_RATE * block);
+    write_le16(out + 22, OUTPUT_CHANNELS);
+    write_le32(out + 24, OUTPUT_RATE);
+    write_le32(out + 28, OUTPUT_RATE * block);
     write_le16(out + 32, block);
     write_le16(out + 34, SAMPLE_BITS);
     memcpy(out + 36, "data", 4);
@@ -69,7 +69,7 @@ int sound_open(long long frames, const char* wav_path)
 {
     size_t extent = 0;
     const unsigned char* module = music_module(&extent);
-    if (bass_mix_rate() != SOUND_RATE || !module || !music_start(module)) {
+    if (bass_mix_rate() != OUTPUT_RATE || !module || !music_start(module)) {
         fputs("swayboard-capture: the music could not be loaded\n", stderr);
         return 0;
     }

@@ -1,15 +1,15 @@
 // sound.h -- the show's music mixed offline, frame by frame, by the intro's own player and settings
 #pragma once
 
+#include "platform/bass.h"
+
 #include <cstddef>
 #include <cstdint>
 
 constexpr int SHOW_RATE = 50;        // frames per second, as the window runs
-constexpr int SOUND_RATE = 44100;    // sample frames per second, as the intro opens its device
-constexpr int SOUND_CHANNELS = 2;
-constexpr int SAMPLES_PER_FRAME = SOUND_RATE / SHOW_RATE; // 882 stereo sample frames
-static_assert(SOUND_RATE % SHOW_RATE == 0, "every frame must carry a whole number of sample frames");
-constexpr size_t SOUND_FRAME_BYTES = size_t(SAMPLES_PER_FRAME) * SOUND_CHANNELS * sizeof(int16_t);
+constexpr int SAMPLES_PER_FRAME = OUTPUT_RATE / SHOW_RATE; // 882 stereo sample frames
+static_assert(OUTPUT_RATE % SHOW_RATE == 0, "every frame must carry a whole number of sample frames");
+constexpr size_t SOUND_FRAME_BYTES = size_t(SAMPLES_PER_FRAME) * OUTPUT_CHANNELS * sizeof(int16_t);
 
 constexpr uint32_t WAV_HEADER_BYTES = 44;
 // A WAV file counts its bytes in 32 bits (the RIFF size is the file's size less 8).

@@ -5,7 +5,7 @@
 // thread (web/sound_worklet.js); without one, or when it fails, the show mixes 16-bit
 // stereo chunks itself and queue() plays them, topped up every FEED_MS by its
 // _bass_web_feed while it sleeps.
-import { SOUND_RATE } from "./constants.js";
+import { OUTPUT_RATE, OUTPUT_CHANNELS, SAMPLE_FULL_SCALE } from "./constants.js";
 
 const FEED_MS = 20;
 const QUEUE_RESTART_S = 0.02; // after a gap the queue starts again this far ahead of now
@@ -29,7 +29,7 @@ function openContext() {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context)
     return null;
-  for (const options of [{ sampleRate: SOUND_RATE }, undefined]) {
+  for (const options of [{ sampleRate: OUTPUT_RATE }, undefined]) {
     try {
       return new Context(options);
     } catch (error) {
@@ -46,7 +46,7 @@ function workletOutput(audio, failed) {
     if (closed)
       return;
     node = new AudioWorkletNode(audio, "swayboard-sound", {
-      numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+      numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [OUTPUT_CHANNELS],
       processorOptions: { code, seed: crypto.getRandomValues(new Int32Array(1))[0] },
     });
     node.port.onmessage = (event) => { if (event.data.kind === "failed") failed(); };
@@ -73,7 +73,7 @@ function workletOutput(audio, failed) {
 
 // The fallback: chunks the show mixes, played back to back from next on.
 function queueOutput(audio, show) {
-  let feeder = 0, next = 0, rate = SOUND_RATE;
+  let feeder = 0, next = 0, rate = OUTPUT_RATE;
   return {
     setRate(requested) { rate = requested; },
     // NOTE: only once the show has started its output is its module ready to be called.
@@ -90,11 +90,11 @@ function queueOutput(audio, show) {
     },
     aheadMs() { return feeder ? (next - audio.currentTime) * 1000 : Infinity; },
     queue(samples, frames) {
-      const buffer = audio.createBuffer(2, frames, rate);
-      const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
-      for (let i = 0; i < frames; i++) {
-        left[i] = samples[2 * i] / 32768;
-        right[i] = samples[2 * i + 1] / 32768;
+      const buffer = audio.createBuffer(OUTPUT_CHANNELS, frames, rate);
+      for (let c = 0; c < OUTPUT_CHANNELS; c++) {
+        const channel = buffer.getChannelData(c);
+        for (let i = 0; i < frames; i++)
+          channel[i] = samples[OUTPUT_CHANNELS * i + c] / SAMPLE_FULL_SCALE;
       }
       const source = audio.createBufferSource();
       source.buffer = buffer;

@@ -1,9 +1,10 @@
 // sound_worklet.js -- the page's sound processor: the show's mixer (swayboard-sound.wasm) fills every render quantum
 //
 // Appended to the sound module's own loader to make swayboard-sound.js, which the page
-// loads with audioWorklet.addModule. Here there is no fetch and no timer: the compiled
-// module comes in with the node's options, the tune's bytes and every change through its
-// port, handled in order between render quanta on the browser's audio thread.
+// loads with audioWorklet.addModule; the page's constants.js stands in front of both.
+// Here there is no fetch and no timer: the compiled module comes in with the node's
+// options, the tune's bytes and every change through its port, handled in order between
+// render quanta on the browser's audio thread.
 // NOTE: the worklet's scope has neither a performance clock nor crypto, and libopenmpt
 // reads both when it decodes a module (through emscripten's clock_gettime and getentropy,
 // to seed its own random generator). The audio thread's clock stands in for the one, and
@@ -47,7 +48,6 @@ registerProcessor("swayboard-sound", class extends AudioWorkletProcessor {
       if (!sound._worklet_open(sampleRate))
         throw new Error(`no mixing at ${sampleRate} Hz`);
       this.sound = sound;
-      this.maxFrames = sound._worklet_max_frames();
       for (const message of this.inbox)
         this.handle(message);
       this.inbox = null;
@@ -78,15 +78,17 @@ registerProcessor("swayboard-sound", class extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     // Outputs start silent: while stopped, or before the module is ready, they stay so.
-    const [left, right] = outputs[0];
+    const channels = outputs[0], length = channels[0].length;
     if (!this.sound || !this.running)
       return true;
-    for (let at = 0; at < left.length; at += this.maxFrames) {
-      const frames = Math.min(this.maxFrames, left.length - at);
+    for (let at = 0; at < length; at += WORKLET_PLANE_FRAMES) {
+      const frames = Math.min(WORKLET_PLANE_FRAMES, length - at);
       const from = this.sound._worklet_render(frames) >> 2;
       const samples = this.sound.HEAPF32;
-      left.set(samples.subarray(from, from + frames), at);
-      right.set(samples.subarray(from + frames, from + 2 * frames), at);
+      for (let c = 0; c < OUTPUT_CHANNELS; c++) {
+        const plane = from + c * WORKLET_PLANE_FRAMES;
+        channels[c].set(samples.subarray(plane, plane + frames), at);
+      }
     }
     return true;
   }

@@ -5,7 +5,8 @@
 if(WIN32)
   set(recorder_system_sources recorder/encoder_windows.cpp recorder/system_windows.cpp)
 else()
-  set(recorder_system_sources recorder/encoder.cpp recorder/system_linux.cpp)
+  set(recorder_system_sources recorder/encoder.cpp recorder/encoder_program.cpp recorder/ffmpeg_arguments.cpp
+    recorder/raw_frame.cpp recorder/system_linux.cpp)
 endif()
 add_library(swayboard_recorder STATIC ${recorder_system_sources}
   recorder/options.cpp recorder/output.cpp recorder/progress.cpp recorder/sound.cpp)
@@ -23,7 +24,7 @@ endif()
 
 # The units, in process.
 add_executable(recorder_units_test tests/recorder/options_test.cpp tests/recorder/sound_test.cpp
-  tests/recorder/progress_test.cpp)
+  tests/recorder/progress_test.cpp tests/recorder/ffmpeg_arguments_test.cpp)
 target_link_libraries(recorder_units_test PRIVATE swayboard_recorder swayboard_test_support swayboard_core swayboard_archive
   swayboard_os GTest::gtest_main)
 gtest_discover_tests(recorder_units_test DISCOVERY_TIMEOUT 60

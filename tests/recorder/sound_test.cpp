@@ -25,7 +25,7 @@ static std::vector<int16_t> frames_of_sound(long long frames)
         EXPECT_NE(next, nullptr) << "frame " << n + 1;
         if (!next)
             break;
-        sound.insert(sound.end(), next, next + SAMPLES_PER_FRAME * SOUND_CHANNELS);
+        sound.insert(sound.end(), next, next + SAMPLES_PER_FRAME * OUTPUT_CHANNELS);
     }
     return sound;
 }
@@ -33,7 +33,7 @@ static std::vector<int16_t> frames_of_sound(long long frames)
 // The intro's own start of the tune, mixed chunk frames at a time.
 static std::vector<int16_t> intro_mix(long long frames, size_t chunk)
 {
-    std::vector<int16_t> sound(static_cast<size_t>(frames) * SAMPLES_PER_FRAME * SOUND_CHANNELS);
+    std::vector<int16_t> sound(static_cast<size_t>(frames) * SAMPLES_PER_FRAME * OUTPUT_CHANNELS);
     EXPECT_EQ(music_start(load_resource("ormivaara.xm", nullptr)), 1);
     for (size_t at = 0; at < sound.size() / 2; at += chunk)
         bass_mix(sound.data() + at * 2, std::min(chunk, sound.size() / 2 - at));

@@ -81,10 +81,10 @@ static double stream_seconds(std::map<std::string, std::string>& stream)
 // The tune from the intro's own start call, mixed offline a frame at a time.
 static std::vector<int16_t> offline_mix(long long frames)
 {
-    std::vector<int16_t> sound(static_cast<size_t>(frames) * SAMPLES_PER_FRAME * SOUND_CHANNELS);
+    std::vector<int16_t> sound(static_cast<size_t>(frames) * SAMPLES_PER_FRAME * OUTPUT_CHANNELS);
     EXPECT_EQ(music_start(load_resource("ormivaara.xm", nullptr)), 1);
     for (long long n = 0; n < frames; n++)
-        bass_mix(sound.data() + n * SAMPLES_PER_FRAME * SOUND_CHANNELS, SAMPLES_PER_FRAME);
+        bass_mix(sound.data() + n * SAMPLES_PER_FRAME * OUTPUT_CHANNELS, SAMPLES_PER_FRAME);
     music_close();
     return sound;
 }

@@ -11,7 +11,6 @@ const http = require("http");
 const os = require("os");
 const path = require("path");
 const WebSocket = require("ws");
-const { QUANTUM } = require("./sound_constants.js");
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 
@@ -189,16 +188,18 @@ async function clickStart(page) {
 // which the browser renders whatever it is connected to). From the first quantum with a
 // sample other than zero it counts the quanta and the all-zero ones among them (a quantum
 // of no input at all, as between queued buffers, is all zero too), and records the first
-// recordFrames stereo frames as 16-bit samples. hideWorklet hides AudioWorkletNode from the
-// page, as in a browser without it. window.soundTap.read() resolves to the latest context's
+// recordFrames frames as 16-bit samples. sound holds the page's numbers (SOUND_NAMES of
+// sound_constants.js). hideWorklet hides AudioWorkletNode from the page, as in a browser
+// without it. window.soundTap.read() resolves to the latest context's
 // { rate, heard, quanta, silent, longestSilent, samples }.
-function soundTapScript({ recordFrames = 0, hideWorklet = false } = {}) {
+function soundTapScript(sound, { recordFrames = 0, hideWorklet = false } = {}) {
+  const channelCount = sound.OUTPUT_CHANNELS;
   const processor = `registerProcessor("sound-tap", class extends AudioWorkletProcessor {
     constructor() {
       super();
       this.stats = { rate: sampleRate, heard: false, quanta: 0, silent: 0, longestSilent: 0 };
       this.run = 0;
-      this.recording = new Int16Array(2 * ${recordFrames});
+      this.recording = new Int16Array(${channelCount} * ${recordFrames});
       this.recorded = 0;
       this.port.onmessage = () => this.port.postMessage(this.stats);
     }
@@ -215,10 +216,11 @@ function soundTapScript({ recordFrames = 0, hideWorklet = false } = {}) {
       this.run = zero ? this.run + 1 : 0;
       stats.silent += zero ? 1 : 0;
       stats.longestSilent = Math.max(stats.longestSilent, this.run);
-      const length = channels.length ? channels[0].length : ${QUANTUM};
+      const length = channels.length ? channels[0].length : ${sound.RENDER_QUANTUM_FRAMES};
       for (let i = 0; i < length && this.recording && this.recorded < ${recordFrames}; i++, this.recorded++)
-        for (let c = 0; c < 2; c++)
-          this.recording[2 * this.recorded + c] = channels.length ? Math.round(channels[Math.min(c, channels.length - 1)][i] * 32768) : 0;
+        for (let c = 0; c < ${channelCount}; c++)
+          this.recording[${channelCount} * this.recorded + c] = channels.length
+            ? Math.round(channels[Math.min(c, channels.length - 1)][i] * ${sound.SAMPLE_FULL_SCALE}) : 0;
       if (this.recorded === ${recordFrames} && this.recording) {
         this.port.postMessage({ samples: Array.from(this.recording) });
         this.recording = null;

@@ -14,9 +14,11 @@ const path = require("path");
 const zlib = require("zlib");
 const { serve, waitFor, clickStart, soundTapScript } = require("./browser.js");
 const { ENGINES, launchEngine } = require("./engines.js");
-const { QUANTUM, SOUND_RATE } = require("./sound_constants.js");
+const { pageConstants, SOUND_NAMES } = require("./sound_constants.js");
 
 const [webDir, capture, ...engineNames] = process.argv.slice(2);
+const SOUND = pageConstants(webDir, ...SOUND_NAMES);
+const SOUND_RATE = SOUND.OUTPUT_RATE, CHANNELS = SOUND.OUTPUT_CHANNELS, QUANTUM = SOUND.RENDER_QUANTUM_FRAMES;
 const WIDTH = 800, HEIGHT = 600;
 const SOUND_FRAMES = 2 * SOUND_RATE; // two seconds of the tune compared
 const LOAD_SECONDS = 30;             // the tune played beside CPU-bound load, unbroken
@@ -194,12 +196,12 @@ function recordedTune(work) {
   let first = 0;
   while (first < samples.length && samples[first] === 0)
     first++;
-  const from = Math.floor(first / 2 / QUANTUM) * QUANTUM * 2;
-  return samples.subarray(from, from + 2 * SOUND_FRAMES);
+  const from = Math.floor(first / CHANNELS / QUANTUM) * QUANTUM * CHANNELS;
+  return samples.subarray(from, from + CHANNELS * SOUND_FRAMES);
 }
 
 async function checkInputAndSound(page, site, expectedTune) {
-  await page.goto(`${site.withScripts(soundTapScript({ recordFrames: SOUND_FRAMES }))}index.html`);
+  await page.goto(`${site.withScripts(soundTapScript(SOUND, { recordFrames: SOUND_FRAMES }))}index.html`);
   await startShow(page);
   const middle = [WIDTH / 2, HEIGHT / 2];
   await page.click(middle[0], middle[1], "middle");
@@ -210,7 +212,7 @@ async function checkInputAndSound(page, site, expectedTune) {
   // The sound that reached the page's output, against the recorder's mix of the same tune.
   const heard = await waitFor(async () => {
     const tap = await page.evaluate("window.soundTap.read()");
-    return tap && tap.samples.length === 2 * SOUND_FRAMES && tap;
+    return tap && tap.samples.length === CHANNELS * SOUND_FRAMES && tap;
   }, RUN_MS, "two seconds of the tune").catch(() => null);
   await page.key("up", "a");
   const status = await endsShow(page);
@@ -221,9 +223,9 @@ async function checkInputAndSound(page, site, expectedTune) {
   samples.forEach((sample, i) => {
     loudest = Math.max(loudest, Math.abs(sample));
     if (!mismatch && sample !== expectedTune[i])
-      mismatch = `frame ${i >> 1}, channel ${i & 1}: ${sample} against ${expectedTune[i]}`;
+      mismatch = `frame ${Math.floor(i / CHANNELS)}, channel ${i % CHANNELS}: ${sample} against ${expectedTune[i]}`;
   });
-  check(heard && heard.rate === SOUND_RATE, "the sound is played at 44,100 Hz", heard ? `${heard.rate} Hz` : "");
+  check(heard && heard.rate === SOUND_RATE, `the sound is played at ${SOUND_RATE} Hz`, heard ? `${heard.rate} Hz` : "");
   check(loudest > 1000, "the sound is heard and is not silent", `peak ${loudest}`);
   check(!mismatch, "the sound is the recorder's mix of the tune, sample for sample", mismatch || "2 s");
 
@@ -278,7 +280,7 @@ function spanRate(samples) {
 // the cores for a while. So a run short of 50 frames a second waits, with its load still on,
 // for a span of PACE_SPAN_MS that holds them; a span faster than MAX_FPS is a burst and fails.
 async function checkUnderLoad(page, site, throttles) {
-  await page.goto(`${site.withScripts(soundTapScript(), SLOW_TIMERS_SCRIPT)}index.html`);
+  await page.goto(`${site.withScripts(soundTapScript(SOUND), SLOW_TIMERS_SCRIPT)}index.html`);
   const load = spawn("stress-ng", ["--cpu", "2", "--timeout", `${RUN_MS / 1000}`], { stdio: "ignore" });
   let tap = null, from = null, to = null, throttled = null;
   let held = null, fastest = 0, sampling = null;
@@ -331,7 +333,7 @@ async function checkUnderLoad(page, site, throttles) {
 
 // In a browser without AudioWorklet, the page still plays the tune from its own queue.
 async function checkFallback(page, site) {
-  await page.goto(`${site.withScripts(soundTapScript({ hideWorklet: true }))}index.html`);
+  await page.goto(`${site.withScripts(soundTapScript(SOUND, { hideWorklet: true }))}index.html`);
   await startShow(page);
   const queued = await heardFor(page, 1);
   check(queued, "without AudioWorklet the page plays the tune from its own queue",
