@@ -491,6 +491,9 @@ TEST_F(window_e2e, full_screen_covers_the_screen_and_hides_the_cursor)
     EXPECT_TRUE(wait_until([&] { return system(move.c_str()) == 0 && cursor_hidden(display); }))
         << "the cursor is shown over the full-screen intro";
 
+    // Input counts once the show draws: the picture changes from one look to the next.
+    std::vector<unsigned long> first = band_pixels(display, w);
+    EXPECT_TRUE(wait_until([&] { return band_pixels(display, w) != first; })) << "the full-screen show does not draw";
     xdotool("key a");
     EXPECT_EQ(wait_exit(intro, BOUND), 0);
 }
