@@ -60,7 +60,8 @@ target_link_options(swayboard_sound PRIVATE
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=16777216)
 
 # The page's own files, copied as they are; constants.js is written from the show's headers.
-set(SWAYBOARD_PAGE_FILES index.html run.js layout.js frames.js input.js sound.js)
+set(SWAYBOARD_PAGE_FILES index.html run.js load.js layout.js frames.js input.js sound.js
+  service_worker.js manifest.webmanifest icon.png)
 set(page_outputs ${SWAYBOARD_WEB_OUT}/constants.js)
 foreach(file ${SWAYBOARD_PAGE_FILES})
   add_custom_command(OUTPUT ${SWAYBOARD_WEB_OUT}/${file}
@@ -83,4 +84,15 @@ page_constant(SCREEN_WIDTH effects/layout.h SCREEN_WIDTH)
 page_constant(SCREEN_HEIGHT effects/layout.h SCREEN_HEIGHT)
 page_constant(BASS_DEFAULT_RATE platform/bass_device.h BASS_DEFAULT_RATE)
 configure_file(${CMAKE_SOURCE_DIR}/web/constants.js.in ${SWAYBOARD_WEB_OUT}/constants.js @ONLY)
-add_custom_target(swayboard_page ALL DEPENDS ${page_outputs})
+
+# The show's large files packed beside themselves (NAME.gz), in the order the page fetches
+# them, and files.js, which lists them with the page's own files and names the build.
+set(SWAYBOARD_PACKED_FILES swayboard.js swayboard.wasm swayboard-sound.js swayboard-sound.wasm)
+set(page_names constants.js ${SWAYBOARD_PAGE_FILES})
+list(REMOVE_ITEM page_names service_worker.js) # the browser keeps the worker itself
+add_custom_command(OUTPUT ${SWAYBOARD_WEB_OUT}/files.js
+  COMMAND ${CMAKE_COMMAND} -DOUT=${SWAYBOARD_WEB_OUT} "-DPACKED=${SWAYBOARD_PACKED_FILES}" "-DPAGE=${page_names}"
+    -P ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+  DEPENDS swayboard swayboard_sound ${page_outputs} ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+  VERBATIM)
+add_custom_target(swayboard_page ALL DEPENDS ${page_outputs} ${SWAYBOARD_WEB_OUT}/files.js)
