@@ -61,7 +61,7 @@ target_link_options(swayboard_sound PRIVATE
 
 # The page's own files, copied as they are; constants.js is written from the show's headers.
 set(SWAYBOARD_PAGE_FILES index.html run.js load.js layout.js frames.js input.js sound.js
-  service_worker.js manifest.webmanifest icon.png)
+  manifest.webmanifest icon.png)
 set(page_outputs ${SWAYBOARD_WEB_OUT}/constants.js)
 foreach(file ${SWAYBOARD_PAGE_FILES})
   add_custom_command(OUTPUT ${SWAYBOARD_WEB_OUT}/${file}
@@ -86,13 +86,13 @@ page_constant(BASS_DEFAULT_RATE platform/bass_device.h BASS_DEFAULT_RATE)
 configure_file(${CMAKE_SOURCE_DIR}/web/constants.js.in ${SWAYBOARD_WEB_OUT}/constants.js @ONLY)
 
 # The show's large files packed beside themselves (NAME.gz), in the order the page fetches
-# them, and files.js, which lists them with the page's own files and names the build.
+# them; files.js, which lists them and names the build; and the service worker of the build.
 set(SWAYBOARD_PACKED_FILES swayboard.js swayboard.wasm swayboard-sound.js swayboard-sound.wasm)
-set(page_names constants.js ${SWAYBOARD_PAGE_FILES})
-list(REMOVE_ITEM page_names service_worker.js) # the browser keeps the worker itself
-add_custom_command(OUTPUT ${SWAYBOARD_WEB_OUT}/files.js
-  COMMAND ${CMAKE_COMMAND} -DOUT=${SWAYBOARD_WEB_OUT} "-DPACKED=${SWAYBOARD_PACKED_FILES}" "-DPAGE=${page_names}"
+add_custom_command(OUTPUT ${SWAYBOARD_WEB_OUT}/files.js ${SWAYBOARD_WEB_OUT}/service_worker.js
+  COMMAND ${CMAKE_COMMAND} -DOUT=${SWAYBOARD_WEB_OUT} "-DPACKED=${SWAYBOARD_PACKED_FILES}"
+    "-DPAGE=constants.js;${SWAYBOARD_PAGE_FILES}" -DWORKER=${CMAKE_SOURCE_DIR}/web/service_worker.js.in
     -P ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
   DEPENDS swayboard swayboard_sound ${page_outputs} ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+    ${CMAKE_SOURCE_DIR}/web/service_worker.js.in
   VERBATIM)
 add_custom_target(swayboard_page ALL DEPENDS ${page_outputs} ${SWAYBOARD_WEB_OUT}/files.js)

@@ -4,13 +4,10 @@
 // files.js. A host that compresses nothing then still sends about a seventh of the bytes.
 // NOTE: a host may put its own Content-Encoding on a .gz file, which the browser then undoes:
 // what arrives is told by its first bytes (gzip's magic), never by the name or the headers.
-import { BUILD, PACKED_FILES, PAGE_FILES } from "./files.js";
+import { CACHE_NAME, PACKED_FILES } from "./files.js";
 
 const GZIP_MAGIC = [0x1f, 0x8b];
 const STALL_MS = 30000; // a download that gets no byte for this long has failed
-
-// The cache this build's files are kept in, shared with service_worker.js by its name.
-export const CACHE_NAME = "swayboard-" + BUILD;
 
 // How far the loading is: bytes arrived of the bytes the host sends; failed says why in words.
 export const loading = { arrived: 0, total: 0, done: false, failed: "" };
@@ -194,20 +191,15 @@ export function loadShow({ withSound }) {
 // The sound worklet's compiled module and script, { code, script }; null without them.
 export const loadedSound = () => sound;
 
-// The page's own small files kept too, so that the page opens with no network at all once
-// seen, and the service worker that serves them from then on.
+// The service worker, which serves the page's files from its cache from now on (it fetches
+// what the page has not kept: the page's own small files). Registered only once the show's
+// and the sound's files are kept, so that it fetches none of them again.
 export async function keepForLater() {
-  if (!window.caches || !navigator.serviceWorker)
+  if (!navigator.serviceWorker)
     return;
   await sound;
   try {
-    const cache = await caches.open(CACHE_NAME);
-    const missing = [];
-    for (const name of PAGE_FILES)
-      if (!(await cache.match(name)))
-        missing.push(name);
-    await cache.addAll(missing);
-    await navigator.serviceWorker.register("service_worker.js?build=" + BUILD);
+    await navigator.serviceWorker.register("service_worker.js");
   } catch (error) {
     // the page still works; it is just not kept
   }
