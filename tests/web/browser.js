@@ -18,7 +18,7 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
   ".webmanifest": "application/manifest+json", ".png": "image/png" };
 
 // Serves dir's files on 127.0.0.1, with no caching headers; resolves to { url, server,
-// withScripts(...scripts), sent(), faults }. withScripts gives the address of a folder of
+// withScripts(...scripts), sent(), faults, serveFrom(folder) }. withScripts gives the address of a folder of
 // the same files whose index.html runs the scripts before its own, as the first thing in
 // its head: a way to run a script before the page's that every engine takes. sent() is the
 // bytes written to every connection so far, headers included. { compress: "all" } gzips every
@@ -26,9 +26,10 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
 // the .gz files as they are with Content-Encoding: gzip, as a host that maps the name to the
 // encoding does. faults, by file name: in
 // missing, answered 404; in cut, the connection closed halfway through the body; in held
-// (name: a promise), answered once the promise resolves.
+// (name: a promise), answered once the promise resolves. serveFrom serves another folder
+// from then on, as a host does when a new build is put there.
 function serve(folder, { compress = false } = {}) {
-  const dir = path.resolve(folder);
+  let dir = path.resolve(folder);
   const scriptSets = [];
   const faults = { missing: new Set(), cut: new Set(), held: new Map() };
   const server = http.createServer(async (request, response) => {
@@ -77,7 +78,7 @@ function serve(folder, { compress = false } = {}) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
     const url = `http://127.0.0.1:${server.address().port}/`;
     const withScripts = (...scripts) => `${url}with-scripts-${scriptSets.push(scripts) - 1}/`;
-    resolve({ url, server, withScripts, sent, faults });
+    resolve({ url, server, withScripts, sent, faults, serveFrom: (other) => { dir = path.resolve(other); } });
   }));
 }
 

@@ -4,6 +4,9 @@
 // no cache or service worker of one case serves the next); checkSlowLink runs in a Chromium
 // of its own (a cold cache), on Slow 4G by its network emulation, against a plain server.
 "use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
 const { serve, waitFor, clickStart, launch, openPage } = require("./browser.js");
 const { decodePng } = require("./png.js");
 
@@ -156,6 +159,21 @@ function progressPixels(png, rect) {
   return count;
 }
 
+const NEXT_TITLE = "Swayboard, the next build";
+// A copy of the page's folder as another build would make it: another title, another digest.
+function nextBuild(webDir) {
+  const next = fs.mkdtempSync(path.join(os.tmpdir(), "swayboard-next-build-"));
+  for (const name of fs.readdirSync(webDir).filter((name) => fs.statSync(path.join(webDir, name)).isFile()))
+    fs.copyFileSync(path.join(webDir, name), path.join(next, name));
+  const build = /BUILD = "(\w+)"/.exec(fs.readFileSync(path.join(next, "files.js"), "utf8"))[1];
+  for (const [name, from, to] of [["index.html", "<title>Swayboard</title>", `<title>${NEXT_TITLE}</title>`],
+    ["files.js", build, build + "1"], ["service_worker.js", build, build + "1"]]) {
+    const file = path.join(next, name);
+    fs.writeFileSync(file, fs.readFileSync(file, "utf8").replaceAll(from, to));
+  }
+  return next;
+}
+
 // A new user on Slow 4G with a cold cache and a host that compresses nothing; then hosts
 // that compress, each their own way.
 async function checkSlowLink(webDir, check) {
@@ -220,6 +238,23 @@ async function checkSlowLink(webDir, check) {
     await clickStart(page);
     check(await runs(page), "once seen, the page plays the show with no network");
     await page.close();
+    // A new build put on the host reaches the visitor once the old build's pages are closed.
+    const next = nextBuild(webDir);
+    site.serveFrom(next);
+    let fresh = null;
+    const updated = await waitFor(async () => {
+      if (fresh)
+        await fresh.close();
+      fresh = await openPage(browser, WIDTH, HEIGHT);
+      await fresh.goto(`${site.url}index.html`);
+      return fresh.evaluate(`document.title === ${JSON.stringify(NEXT_TITLE)}`);
+    }, RUN_MS, "the new build").catch(() => false);
+    if (updated)
+      await clickStart(fresh);
+    check(updated && await runs(fresh), "a new build on the host reaches a returning visitor, who plays it");
+    if (fresh)
+      await fresh.close();
+    fs.rmSync(next, { recursive: true, force: true });
     for (const compress of ["all", "packed"]) {
       const host = await serve(webDir, { compress });
       const hosted = await openPage(browser, WIDTH, HEIGHT);
