@@ -99,6 +99,8 @@ function keep(name, bytes) {
   return caches.open(CACHE_NAME).then((cache) => cache.put(name, new Response(bytes))).catch(() => {});
 }
 
+const kept = []; // the cache's writes, each settled once its file is kept or could not be
+
 // One file's two promises, made again only after it failed: arrived (its bytes are here)
 // and loaded: { code } (a WebAssembly.Module) for a .wasm, { url } (of a script) for a .js.
 const files = new Map();
@@ -106,7 +108,8 @@ function load(file) {
   if (!files.has(file.name)) {
     const arrived = download(file);
     const loaded = arrived.then(async ({ name, bytes }) => {
-      const saved = keep(name, bytes);
+      // NOTE: the show never waits for the cache: a browser's storage may be slow or full.
+      kept.push(keep(name, bytes));
       const plain = await inflate(bytes).catch(() => { throw failure(`${name} arrived damaged.`); });
       let result;
       if (file.name.endsWith(".wasm")) {
@@ -118,7 +121,6 @@ function load(file) {
       } else {
         result = { url: URL.createObjectURL(new Blob([plain], { type: "text/javascript" })) };
       }
-      await saved;
       return result;
     });
     loaded.catch(() => files.delete(file.name));
@@ -198,6 +200,7 @@ export async function keepForLater() {
   if (!navigator.serviceWorker)
     return;
   await sound;
+  await Promise.all(kept);
   try {
     await navigator.serviceWorker.register("service_worker.js");
   } catch (error) {
