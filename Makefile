@@ -232,4 +232,5 @@ clean:
 	rm -rf $(WINDOWS_BUILD)/intro $(WINDOWS_BUILD)/linux $(WINDOWS_BUILD)/test
 	rm -rf $(WEB_BUILD)/tree $(WEB_BUILD)/index.html $(WEB_BUILD)/swayboard.js $(WEB_BUILD)/swayboard.wasm \
 	  $(WEB_BUILD)/swayboard-sound.js $(WEB_BUILD)/swayboard-sound.wasm $(WEB_BUILD)/constants.js \
-	  $(addprefix $(WEB_BUILD)/,run.js layout.js frames.js input.js sound.js)
+	  $(WEB_BUILD)/*.gz $(addprefix $(WEB_BUILD)/,files.js run.js load.js layout.js frames.js input.js sound.js \
+	  service_worker.js manifest.webmanifest icon.png)

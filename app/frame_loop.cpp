@@ -87,11 +87,22 @@ void pace_frame(const frame_clock* start)
         wait_frame_rest(start, FRAME_BUDGET_MS);
 }
 
+void discard_events()
+{
+    video_events();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+}
+
 void run_frames()
 {
     begin_frames();
     if (quit_request)
         return;
+    // A click or key made while the window was still black (the opening pause) was made
+    // before the viewer saw anything: it is not a wish to end the show.
+    discard_events();
     for (;;) {
         // The start time is taken in full screen too: it tells whether the flip waits for the display.
         frame_clock start;

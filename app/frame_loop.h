@@ -23,5 +23,8 @@ void pace_frame(const frame_clock* start);
 // The work after the present: advances the backdrop's motion.
 void finish_frame();
 
+// Drops every input event queued so far, unread; the system's request to end is kept.
+void discard_events();
+
 // Sets quit_request for the events that end the show; ignores every other event.
 void handle_event(const SDL_Event* event);

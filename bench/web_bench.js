@@ -1,8 +1,9 @@
-// web_bench.js -- the page's figures in Chromium, Firefox and WebKit beside the recorder's: frame cost, pace, sound heard, CPU, sizes
+// web_bench.js -- the page's figures in Chromium, Firefox and WebKit beside the recorder's: frame cost, pace, sound heard, CPU, sizes, a first visit
 //
 //   node bench/web_bench.js WEB_DIR SWAYBOARD_CAPTURE [SECONDS] [SEED] [ENGINE...]
 //
-// Prints, in one run: the sizes of the page's files; the recorder's unpaced cost of 1,000
+// Prints, in one run: the sizes of the page's files; a first visit's bytes and times in
+// Chromium on three links from a plain and a compressing host; the recorder's unpaced cost of 1,000
 // frames; then for each engine (all three by default, one after another) the page's
 // unpaced cost of the same frames (index.html?seed=S&frames=1000) and its ratio to the
 // recorder's, and the show played at twice its size on a 1600x1200 page for SECONDS (10 by
@@ -180,7 +181,7 @@ function percentile(sorted, p) {
 }
 
 function sizes() {
-  for (const name of fs.readdirSync(webDir).filter((n) => /\.(html|js|wasm)$/.test(n)).sort()) {
+  for (const name of fs.readdirSync(webDir).filter((n) => /\.(html|js|wasm|gz)$/.test(n)).sort()) {
     const bytes = fs.readFileSync(path.join(webDir, name));
     console.log(`${name}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
   }
@@ -273,8 +274,57 @@ async function played(engine, site, label, { throttle = 1, load = false, ratio =
   }
 }
 
+// The links a first visit is timed on, by Chromium's network emulation (null: none).
+const LINKS = [
+  ["no throttling", null],
+  ["9 Mbit/s, 60 ms", { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 1.5e6 / 8 }],
+  ["Slow 4G (1.6 Mbit/s, 150 ms)", { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 }],
+];
+
+// A new visitor in a Chromium of its own (a cold cache) who clicks as soon as the button
+// works: the button's time from navigation, the first frame's from the click, the bytes of
+// the visit and its run (until the page has kept its files), and of a second run.
+async function firstVisits() {
+  console.log("a first visit in Chromium, clicked at once | button ms | click to first frame ms | bytes (visit and run) | bytes (start again)");
+  for (const [linkName, link] of LINKS) {
+    for (const compress of [false, "all"]) {
+      const site = await serve(webDir, { compress });
+      const engine = await launchEngine("Chromium", 800, 600);
+      running.add(engine.close);
+      try {
+        const page = await engine.openPage(800, 600);
+        if (link) {
+          await page.send("Network.enable");
+          await page.send("Network.emulateNetworkConditions", link);
+        }
+        const start = site.sent();
+        await page.goto(`${site.url}index.html`);
+        await clickStart(page);
+        await waitFor(() => page.evaluate("window.swayboard.firstFrameMs > 0"), WAIT_MS, "the first frame");
+        await waitFor(() => page.evaluate("Boolean(navigator.serviceWorker.controller)"), WAIT_MS, "the service worker");
+        const [button, first] = await page.evaluate("[window.swayboard.buttonMs, window.swayboard.firstFrameMs]");
+        const visit = site.sent() - start;
+        await page.click(400, 300, "left");
+        await waitFor(() => page.evaluate("!window.swayboard.running"), WAIT_MS, "the show's end");
+        const again = site.sent();
+        await clickStart(page);
+        await waitFor(() => page.evaluate("window.swayboard.framesShown > 0"), WAIT_MS, "the second run");
+        console.log(`${linkName.padEnd(30)} ${(compress ? "compressing host" : "plain host").padEnd(17)}` +
+          ` | ${button.toFixed(0).padStart(5)} | ${first.toFixed(0).padStart(6)} | ${String(visit).padStart(8)} | ${site.sent() - again}`);
+      } catch (error) {
+        console.log(`${linkName}, ${compress ? "compressing" : "plain"} host: failed, ${error.message}`);
+      } finally {
+        running.delete(engine.close);
+        await engine.close();
+        site.server.close();
+      }
+    }
+  }
+}
+
 async function main() {
   sizes();
+  await firstVisits();
   const native = captureMsPerFrame();
   console.log(`unpaced, ${UNPACED_FRAMES} frames of seed ${SEED}: swayboard-capture ${native.toFixed(2)} ms a frame`);
   const site = await serve(webDir);

@@ -64,7 +64,8 @@ target_link_options(swayboard_sound PRIVATE
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=16777216)
 
 # The page's own files, copied as they are; constants.js is written from the show's headers.
-set(SWAYBOARD_PAGE_FILES index.html run.js layout.js frames.js input.js sound.js)
+set(SWAYBOARD_PAGE_FILES index.html run.js load.js layout.js frames.js input.js sound.js
+  manifest.webmanifest icon.png)
 set(page_outputs ${SWAYBOARD_WEB_OUT}/constants.js)
 foreach(file ${SWAYBOARD_PAGE_FILES})
   add_custom_command(OUTPUT ${SWAYBOARD_WEB_OUT}/${file}
@@ -91,4 +92,15 @@ page_constant(SAMPLE_FULL_SCALE platform/bass_page.h SAMPLE_FULL_SCALE)
 page_constant(RENDER_QUANTUM_FRAMES platform/bass_page.h RENDER_QUANTUM_FRAMES)
 page_constant(WORKLET_PLANE_FRAMES platform/bass_page.h WORKLET_PLANE_FRAMES)
 configure_file(${CMAKE_SOURCE_DIR}/web/constants.js.in ${SWAYBOARD_WEB_OUT}/constants.js @ONLY)
-add_custom_target(swayboard_page ALL DEPENDS ${page_outputs})
+
+# The show's large files packed beside themselves (NAME.gz), in the order the page fetches
+# them; files.js, which lists them and names the build; and the service worker of the build.
+set(SWAYBOARD_PACKED_FILES swayboard.js swayboard.wasm swayboard-sound.js swayboard-sound.wasm)
+add_custom_command(OUTPUT ${SWAYBOARD_WEB_OUT}/files.js ${SWAYBOARD_WEB_OUT}/service_worker.js
+  COMMAND ${CMAKE_COMMAND} -DOUT=${SWAYBOARD_WEB_OUT} "-DPACKED=${SWAYBOARD_PACKED_FILES}"
+    "-DPAGE=constants.js;${SWAYBOARD_PAGE_FILES}" -DWORKER=${CMAKE_SOURCE_DIR}/web/service_worker.js.in
+    -P ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+  DEPENDS swayboard swayboard_sound ${page_outputs} ${CMAKE_SOURCE_DIR}/cmake/web_pack.cmake
+    ${CMAKE_SOURCE_DIR}/web/service_worker.js.in
+  VERBATIM)
+add_custom_target(swayboard_page ALL DEPENDS ${page_outputs} ${SWAYBOARD_WEB_OUT}/files.js)

@@ -10,17 +10,14 @@ import { OUTPUT_RATE, OUTPUT_CHANNELS, SAMPLE_FULL_SCALE } from "./constants.js"
 const FEED_MS = 20;
 const QUEUE_RESTART_S = 0.02; // after a gap the queue starts again this far ahead of now
 
-// The worklet's compiled module, fetched once for every run; null where there is no worklet.
-// NOTE: compiled from its bytes, not streamed, so that a server that gives .wasm another
-// type still serves the page.
+// The worklet's compiled module and its script's address, from load.js, kept for every run;
+// null where there is no worklet or its files failed (a run then falls back to the queue).
 let workletCode = null;
-export function fetchWorkletCode() {
+export function useWorkletCode(loaded) {
   if (!window.AudioWorkletNode)
     return;
-  workletCode = fetch("swayboard-sound.wasm")
-    .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject(new Error(response.status))))
-    .then((bytes) => WebAssembly.compile(bytes));
-  workletCode.catch(() => {}); // a run that finds it missing falls back to the queue
+  workletCode = loaded.then((worklet) => worklet || Promise.reject(new Error("no sound worklet")));
+  workletCode.catch(() => {});
 }
 
 // The context at the show's rate (a browser that cannot open it resamples from its own);
@@ -42,7 +39,7 @@ function openContext() {
 // The worklet output: messages to the node, held until it exists; failed() once it cannot play.
 function workletOutput(audio, failed) {
   let node = null, pending = [], closed = false;
-  Promise.all([workletCode, audio.audioWorklet.addModule("swayboard-sound.js")]).then(([code]) => {
+  workletCode.then(({ code, script }) => audio.audioWorklet.addModule(script).then(() => code)).then((code) => {
     if (closed)
       return;
     node = new AudioWorkletNode(audio, "swayboard-sound", {

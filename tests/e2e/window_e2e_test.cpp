@@ -388,6 +388,37 @@ TEST_F(window_e2e, a_right_click_ends_it_too)
     EXPECT_EQ(wait_exit(intro, BOUND), 0);
 }
 
+// The scroll band as the window shows it now.
+static std::vector<unsigned long> band_pixels(Display* display, Window w)
+{
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, w, scroll_band.x, scroll_band.y, scroll_band.w, scroll_band.h, AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < scroll_band.h; y++)
+        for (int x = 0; x < scroll_band.w; x++)
+            pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+}
+
+TEST_F(window_e2e, clicks_and_keys_made_while_the_window_is_still_black_do_not_end_the_show)
+{
+    intro = start_intro({"w"}, {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER"});
+    Window w = find_window(intro);
+    ASSERT_NE(w, 0u) << no_window(intro);
+    xdotool("mousemove --window " + std::to_string(w) + " 400 300 click 1 click 3 key space");
+    if (compare_with_picture(display, w, picture).outside_wrong == 0)
+        GTEST_SKIP() << "the window was painted before the input reached it: the machine was too slow to test this";
+    ASSERT_TRUE(wait_until([&] { return compare_with_picture(display, w, picture).outside_wrong == 0 || !running(intro); }));
+    // The scroller moves every frame: a show that took the early input as its end stops after one.
+    std::vector<unsigned long> first = band_pixels(display, w);
+    EXPECT_TRUE(wait_until([&] { return !running(intro) || band_pixels(display, w) != first; }));
+    EXPECT_TRUE(running(intro)) << "input made before the first frame ended the show";
+    xdotool("click 1");
+    EXPECT_EQ(wait_exit(intro, BOUND), 0);
+}
+
 TEST_F(window_e2e, the_systems_request_to_end_ends_it_and_its_music_the_close_request_does_not)
 {
     // One second of the disk device's 44,100 Hz stereo S16.
@@ -460,6 +491,9 @@ TEST_F(window_e2e, full_screen_covers_the_screen_and_hides_the_cursor)
     EXPECT_TRUE(wait_until([&] { return system(move.c_str()) == 0 && cursor_hidden(display); }))
         << "the cursor is shown over the full-screen intro";
 
+    // Input counts once the show draws: the picture changes from one look to the next.
+    std::vector<unsigned long> first = band_pixels(display, w);
+    EXPECT_TRUE(wait_until([&] { return band_pixels(display, w) != first; })) << "the full-screen show does not draw";
     xdotool("key a");
     EXPECT_EQ(wait_exit(intro, BOUND), 0);
 }

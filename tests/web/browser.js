@@ -10,40 +10,74 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const WebSocket = require("ws");
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".webmanifest": "application/manifest+json", ".png": "image/png" };
 
-// Serves dir's files on 127.0.0.1; resolves to { url, server, withScripts(...scripts) }.
-// withScripts gives the address of a folder of the same files whose index.html runs the
-// scripts before its own, as the first thing in its head: a way to run a script before the
-// page's that every engine takes.
-function serve(folder) {
-  const dir = path.resolve(folder);
+// Serves dir's files on 127.0.0.1, with no caching headers; resolves to { url, server,
+// withScripts(...scripts), sent(), faults, serveFrom(folder) }. withScripts gives the address of a folder of
+// the same files whose index.html runs the scripts before its own, as the first thing in
+// its head: a way to run a script before the page's that every engine takes. sent() is the
+// bytes written to every connection so far, headers included. { compress: "all" } gzips every
+// answer for a client that takes it, as a compressing host does; { compress: "packed" } sends
+// the .gz files as they are with Content-Encoding: gzip, as a host that maps the name to the
+// encoding does. faults, by file name: in
+// missing, answered 404; in cut, the connection closed halfway through the body; in held
+// (name: a promise), answered once the promise resolves. serveFrom serves another folder
+// from then on, as a host does when a new build is put there.
+function serve(folder, { compress = false } = {}) {
+  let dir = path.resolve(folder);
   const scriptSets = [];
-  const server = http.createServer((request, response) => {
+  const faults = { missing: new Set(), cut: new Set(), held: new Map() };
+  const server = http.createServer(async (request, response) => {
     let name = decodeURIComponent(new URL(request.url, "http://x").pathname);
     const set = /^\/with-scripts-(\d+)(\/.*)$/.exec(name);
     if (set)
       name = set[2];
     const file = path.join(dir, name === "/" ? "index.html" : name);
-    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const base = path.basename(file);
+    await faults.held.get(base);
+    if (faults.missing.has(base) || !file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
     }
-    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    if (set && path.basename(file) === "index.html") {
+    let body = fs.readFileSync(file);
+    if (set && base === "index.html") {
       const scripts = scriptSets[Number(set[1])].map((script) => `<script>${script.replace(/<\/script/gi, "<\\/script")}</script>`);
-      response.end(fs.readFileSync(file, "utf8").replace(/<head>/i, (head) => head + scripts.join("")));
+      body = Buffer.from(body.toString("utf8").replace(/<head>/i, (head) => head + scripts.join("")));
+    }
+    const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" };
+    if (compress === "all" && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+      body = zlib.gzipSync(body, { level: 6 });
+      headers["Content-Encoding"] = "gzip";
+    } else if (compress === "packed" && base.endsWith(".gz")) {
+      headers["Content-Encoding"] = "gzip";
+    }
+    headers["Content-Length"] = body.length;
+    response.writeHead(200, headers);
+    if (faults.cut.has(base)) {
+      response.write(body.subarray(0, body.length >> 1), () => response.destroy());
       return;
     }
-    fs.createReadStream(file).pipe(response);
+    response.end(body);
   });
+  let closedBytes = 0;
+  const open = new Set();
+  server.on("connection", (socket) => {
+    open.add(socket);
+    socket.on("close", () => {
+      closedBytes += socket.bytesWritten;
+      open.delete(socket);
+    });
+  });
+  const sent = () => closedBytes + [...open].reduce((sum, socket) => sum + socket.bytesWritten, 0);
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
     const url = `http://127.0.0.1:${server.address().port}/`;
     const withScripts = (...scripts) => `${url}with-scripts-${scriptSets.push(scripts) - 1}/`;
-    resolve({ url, server, withScripts });
+    resolve({ url, server, withScripts, sent, faults, serveFrom: (other) => { dir = path.resolve(other); } });
   }));
 }
 

@@ -1,4 +1,4 @@
-// web_test.js -- the page in Chromium, Firefox and WebKit: its frames against the recorder's, the input that ends the show, the sound heard, the pace
+// web_test.js -- the page in Chromium, Firefox and WebKit: its frames against the recorder's, the input that ends the show, the sound heard, the pace, the loading
 //
 //   node tests/web/web_test.js WEB_DIR SWAYBOARD_CAPTURE [ENGINE...]
 //
@@ -11,10 +11,11 @@ const { execFileSync, spawn } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const zlib = require("zlib");
 const { serve, waitFor, clickStart, soundTapScript } = require("./browser.js");
 const { ENGINES, launchEngine } = require("./engines.js");
 const { pageConstants, SOUND_NAMES } = require("./sound_constants.js");
+const { decodePng } = require("./png.js");
+const { checkLoading, checkSlowLink } = require("./loading.js");
 
 const [webDir, capture, ...engineNames] = process.argv.slice(2);
 const SOUND = pageConstants(webDir, ...SOUND_NAMES);
@@ -65,51 +66,6 @@ function check(ok, what, detail) {
   else
     failed++;
   console.log(`${ok ? "ok  " : "FAIL"} ${engineName}: ${what}${detail ? ` (${detail})` : ""}`);
-}
-
-// The pixels of an 8-bit RGB or RGBA PNG file without interlacing, as RGB bytes.
-function decodePng(file) {
-  const bytes = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0, channels = 0;
-  const data = [];
-  while (at < bytes.length) {
-    const length = bytes.readUInt32BE(at), type = bytes.toString("latin1", at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0)
-        throw new Error(`${file}: only 8-bit RGB or RGBA PNG without interlacing is read here`);
-      channels = body[9] === 2 ? 3 : 4;
-    } else if (type === "IDAT") {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels, out = Buffer.alloc(width * height * 3);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const row = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i++) {
-      const left = i >= channels ? row[i - channels] : 0, up = previous[i];
-      const corner = i >= channels ? previous[i - channels] : 0;
-      let predicted = 0;
-      if (filter === 1) predicted = left;
-      else if (filter === 2) predicted = up;
-      else if (filter === 3) predicted = (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - corner, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - corner);
-        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
-      }
-      row[i] = (row[i] + predicted) & 255;
-    }
-    for (let x = 0; x < width; x++)
-      row.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
-    previous = row;
-  }
-  return { width, height, rgb: out };
 }
 
 // The canvas's pixels as RGB bytes (and whether every one is opaque).
@@ -366,12 +322,17 @@ async function main() {
         await inPage(engine, (page) => checkInputAndSound(page, site, expectedTune));
         await inPage(engine, (page) => checkUnderLoad(page, site, engine.chromium));
         await inPage(engine, (page) => checkFallback(page, site));
+        await checkLoading(engine, webDir, check);
       } catch (error) {
         check(false, "the checks ran to the end", error.message);
       } finally {
         if (engine)
           await engine.close().catch((error) => check(false, "the browser closed", error.message));
       }
+    }
+    if (!engineNames.length || engineNames.includes("Chromium")) {
+      engineName = "Chromium";
+      await checkSlowLink(webDir, check).catch((error) => check(false, "the slow link's checks ran to the end", error.message));
     }
   } catch (error) {
     check(false, "the recorder made the frames and the tune to compare with", error.message);

@@ -281,6 +281,8 @@ programs() {
         start_show window
         [ -n "$pid" ] || continue
         geometry
+        # Input counts once the show draws: a click into the still black window is dropped.
+        shown_frames || fail "the window does not draw"
         point_at_show
         xdotool click "$button"
         ends_with_zero "mouse button $button"

@@ -1,4 +1,4 @@
-// make_icons_test.cpp -- the desktop icons: sizes, transparency, the critter pixel for pixel, the same bytes every run
+// make_icons_test.cpp -- the desktop icons: sizes, transparency, the critter pixel for pixel, the same bytes every run, the page's copy
 #include "tests/tools/data_file.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +200,9 @@ TEST(icons, generator_writes_the_same_bytes_every_run_and_reports_what_it_cannot
         EXPECT_TRUE(again == file_bytes(icon_path(first, size).c_str())) << size << " differs between runs";
     }
     run(std::string("rm -rf ") + scratch);
+    // The web page's home-screen icon is the largest, committed.
+    EXPECT_TRUE(file_bytes(SWAYBOARD_SOURCE_DIR "/web/icon.png") == file_bytes(icon_path(first, 256).c_str()))
+        << "web/icon.png is not what make_icons draws at 256 pixels";
     EXPECT_NE(run(std::string(MAKE_ICONS_PATH) + " /nonexistent/icons_test 2>/dev/null"), 0);
     EXPECT_NE(run(std::string(MAKE_ICONS_PATH) + " 2>/dev/null"), 0);
 }
