@@ -15,8 +15,9 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # What each command installs. A command's list adds to the one above it; to give a
 # command another package, add it to that command's line.
-# run: the compiler, the build system and the two libraries the intro links.
-RUN_PACKAGES      := cmake g++ make pkg-config libsdl1.2-compat-dev libopenmpt-dev
+# run: the compiler, the build system, the two libraries the intro links and the Wayland
+# client library it asks the compositor with.
+RUN_PACKAGES      := cmake g++ make pkg-config libsdl1.2-compat-dev libopenmpt-dev libwayland-dev
 # video: libpng for the recorder's PNG frames, ffmpeg for its videos.
 VIDEO_PACKAGES    := $(RUN_PACKAGES) libpng-dev ffmpeg
 # The .deb is built and checked with Debian's build flags and dpkg-shlibdeps, the

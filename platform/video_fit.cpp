@@ -12,6 +12,17 @@ int window_scale(int width, int height, int area_width, int area_height)
     return scale;
 }
 
+int scaled_output_window_scale(int width, int height, int physical_width, int physical_height, int output_scale)
+{
+    if (output_scale < 1)
+        output_scale = 1;
+    int fit = window_scale(width, height, physical_width, physical_height);
+    for (int factor = fit; factor >= 1; factor--)
+        if (width * factor % output_scale == 0 && height * factor % output_scale == 0)
+            return factor;
+    return fit;
+}
+
 fit_rect fullscreen_picture(int width, int height, int display_width, int display_height)
 {
     fit_rect picture = {0, 0, display_width, display_height};

@@ -4,27 +4,94 @@
 // settings, read from the environment. The window scale is read when the video mode is set;
 // the scale method only when the video subsystem starts, which is why open_video may have
 // to restart it. The user's own settings of either always win.
+//
+// On a Wayland desktop SDL would take X11 (through XWayland, which sees only the logical
+// desktop and filters the window once more); the intro asks the compositor first and takes
+// Wayland where SDL's driver can run there, sized by the output's physical pixels. The
+// user's own SDL_VIDEODRIVER wins here too.
 #include "platform/video.h"
 
 #include "platform/video_fit.h"
+#include "platform/wayland_probe.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 static const char WINDOW_SCALING_VARIABLE[] = "SDL12COMPAT_WINDOW_SCALING";
 static const char SCALE_METHOD_VARIABLE[] = "SDL12COMPAT_SCALE_METHOD";
+static const char VIDEO_DRIVER_VARIABLE[] = "SDL_VIDEODRIVER";
+// SDL names the Wayland app id after it too; the desktop entry is swayboard.desktop.
+static const char WINDOW_CLASS_VARIABLE[] = "SDL_VIDEO_X11_WMCLASS";
+static const char APP_ID[] = "swayboard";
+// SDL tries them in order: X11 still opens where the Wayland driver fails to start.
+static const char WAYLAND_THEN_X11[] = "wayland,x11";
+static const char X11_ONLY[] = "x11";
 
 constexpr Uint32 FULLSCREEN_VIDEO_FLAGS = SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_HWSURFACE;
 constexpr Uint32 WINDOW_VIDEO_FLAGS = SDL_HWSURFACE;
 
+static int wayland_chosen = 0;      // SDL_VIDEODRIVER is ours, naming Wayland first
+static int window_scaling_ours = 0; // SDL12COMPAT_WINDOW_SCALING was set here, not by the user
+static int output_probed = 0;
+static wayland_output output;
+
 void prepare_video(int full)
 {
+    const char* wayland_display = getenv("WAYLAND_DISPLAY");
+    if (wayland_display && *wayland_display && !getenv(VIDEO_DRIVER_VARIABLE)) {
+        output_probed = 1;
+        if (probe_wayland(&output)) {
+            wayland_chosen = 1;
+            setenv(VIDEO_DRIVER_VARIABLE, WAYLAND_THEN_X11, 1);
+            setenv(WINDOW_CLASS_VARIABLE, APP_ID, 0);
+        }
+    }
     // A window is only ever magnified by a whole factor, so it asks for nearest-neighbour
     // now, while the library still reads that setting, and open_video need not restart the
     // subsystem for it. A user's own window scale may be fractional, where nearest-neighbour
     // would be uneven.
     if (!full && !getenv(WINDOW_SCALING_VARIABLE))
         setenv(SCALE_METHOD_VARIABLE, "nearest", 0);
+}
+
+// The output's physical size, asked of the compositor once; 0 where it named none.
+static int output_size_known()
+{
+    if (!output_probed)
+        probe_wayland(&output);
+    output_probed = 1;
+    return output.width > 0 && output.height > 0;
+}
+
+static int on_wayland()
+{
+    char name[32];
+    return SDL_VideoDriverName(name, sizeof(name)) && strcmp(name, "wayland") == 0;
+}
+
+static void set_window_scaling(double scale)
+{
+    char text[16];
+    // NOTE: the factors given here are whole multiples of 1/200, exact in three decimals.
+    snprintf(text, sizeof(text), "%.3f", scale);
+    setenv(WINDOW_SCALING_VARIABLE, text, 1);
+    window_scaling_ours = 1;
+}
+
+// On Wayland the library sizes the window in logical units and draws it at the output's
+// scale: the factors are found in physical pixels and the window scale given in logical ones.
+// 1 when the show is magnified by a whole factor.
+static int wayland_sharp(int width, int height, int full)
+{
+    if (full)
+        return fullscreen_whole_scale(width, height, output.width, output.height);
+    if (getenv(WINDOW_SCALING_VARIABLE))
+        return 0;
+    int factor = scaled_output_window_scale(width, height, output.width, output.height, output.scale);
+    if (factor != output.scale)
+        set_window_scaling(static_cast<double>(factor) / output.scale);
+    return factor > 1;
 }
 
 // Asks the library for a window at window_scale, and for nearest-neighbour scaling wherever
@@ -36,7 +103,9 @@ static int choose_scaling(int width, int height, int full)
     if (!info || info->current_w <= 0 || info->current_h <= 0)
         return 1;
     int sharp = 0;
-    if (full) {
+    if (on_wayland() && output_size_known()) {
+        sharp = wayland_sharp(width, height, full);
+    } else if (full) {
         // Where the factor is not whole, nearest-neighbour would make the show's pixels
         // uneven, one or two screen pixels wide at 1.8x, and that unevenness crawls along
         // the scroller and the swaying boards as they move. The library's smooth filter is
@@ -45,9 +114,7 @@ static int choose_scaling(int width, int height, int full)
     } else if (!getenv(WINDOW_SCALING_VARIABLE)) {
         int scale = window_scale(width, height, info->current_w, info->current_h);
         if (scale > 1) {
-            char text[16];
-            snprintf(text, sizeof(text), "%d", scale);
-            setenv(WINDOW_SCALING_VARIABLE, text, 1);
+            set_window_scaling(scale);
             sharp = 1;
         }
     }
@@ -60,11 +127,27 @@ static int choose_scaling(int width, int height, int full)
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-SDL_Surface* open_video(int width, int height, int full)
+static SDL_Surface* set_mode(int width, int height, int full)
 {
     if (!choose_scaling(width, height, full))
         return nullptr;
     return SDL_SetVideoMode(width, height, 32, full ? FULLSCREEN_VIDEO_FLAGS : WINDOW_VIDEO_FLAGS);
+}
+
+SDL_Surface* open_video(int width, int height, int full)
+{
+    SDL_Surface* show = set_mode(width, height, full);
+    if (show || !wayland_chosen || !on_wayland())
+        return show;
+    // Wayland started but would not open the display: X11 then, scaled for its own desktop.
+    setenv(VIDEO_DRIVER_VARIABLE, X11_ONLY, 1);
+    if (window_scaling_ours)
+        unsetenv(WINDOW_SCALING_VARIABLE);
+    window_scaling_ours = 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return nullptr;
+    return set_mode(width, height, full);
 }
 
 void video_events()

@@ -26,6 +26,25 @@ TEST(video_fit, a_window_takes_the_largest_whole_scale_within_nine_tenths_of_the
         EXPECT_EQ(window_scale(800, 600, c.desktop_w, c.desktop_h), c.scale) << c.desktop_w << "x" << c.desktop_h;
 }
 
+TEST(video_fit, a_window_on_a_scaled_output_takes_a_whole_factor_of_physical_pixels_in_whole_logical_ones)
+{
+    struct {
+        int physical_w, physical_h, output_scale, factor;
+    } cases[] = {
+        {2560, 1440, 1, 2},
+        {2560, 1440, 2, 2}, // the show's own size in logical units
+        {3840, 2160, 2, 3}, // 1200 x 900 logical
+        {1920, 1080, 2, 1}, // 400 x 300 logical, the show's own size in pixels
+        {3840, 2160, 3, 3},
+        {5120, 2880, 3, 3}, // 4 fits, but 3200 / 3 is no whole width
+        {2560, 1440, 3, 2}, // none whole up to 2: 2 all the same, rather than 3 off the display
+        {1600, 1000, 4, 1}, // 200 x 150 logical
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scaled_output_window_scale(800, 600, c.physical_w, c.physical_h, c.output_scale), c.factor)
+            << c.physical_w << "x" << c.physical_h << " at " << c.output_scale;
+}
+
 TEST(video_fit, full_screen_is_sharp_only_where_the_desktop_magnifies_by_a_whole_factor)
 {
     struct {
