@@ -6,9 +6,12 @@ set(WITH_X_SERVER sh ${CMAKE_SOURCE_DIR}/tests/e2e/with_x_server.sh)
 find_program(XDOTOOL xdotool)
 find_program(OPENBOX openbox)
 find_package(X11)
+# The intro as a child process, for every end-to-end test that starts one.
+add_library(swayboard_e2e_process STATIC tests/e2e/intro_process.cpp)
+target_include_directories(swayboard_e2e_process PUBLIC ${CMAKE_SOURCE_DIR})
 if(XVFB AND XDOTOOL AND OPENBOX AND X11_FOUND AND X11_Xfixes_FOUND)
   add_executable(window_e2e_test tests/e2e/window_e2e_test.cpp)
-  target_link_libraries(window_e2e_test PRIVATE swayboard_test_support swayboard_core swayboard_archive
+  target_link_libraries(window_e2e_test PRIVATE swayboard_e2e_process swayboard_test_support swayboard_core swayboard_archive
     swayboard_os swayboard_audio GTest::gtest_main X11::X11 X11::Xfixes)
   set(window_e2e_env "SWAYBOARD_INTRO=$<TARGET_FILE:swayboard>;SWAYBOARD_CAPTURE=$<TARGET_FILE:swayboard-capture>;${SWAYBOARD_E2E_ENV}")
   add_test(NAME window_e2e

@@ -1,0 +1,61 @@
+#!/bin/sh
+# with_weston.sh -- runs a command under a weston compositor of its own: with_weston.sh WxH SCALE seat|no-seat COMMAND...
+#
+# Weston's X11 back end shows its output, WxH physical pixels at the whole SCALE, as one X
+# window at the top left of the current X server, which takes input for it (xdotool) and
+# shows what it draws (XGetImage). XWayland serves the desktop's X clients, as on a desktop.
+# With no-seat weston offers no input seat at all. The command finds WAYLAND_DISPLAY, and
+# XWAYLAND_DISPLAY for X clients under weston; DISPLAY stays the outer server, and
+# WESTON_OUTPUT and WESTON_SCALE say what weston was given.
+#
+# The compositor's runtime directory is private, so runs at the same time never share a
+# socket; weston picks a free display number for XWayland itself. The bound only catches a
+# weston that never gets ready; if it fails, the message says what weston printed.
+BOUND=90
+output=$1
+scale=$2
+seat=$3
+shift 3
+width=${output%x*}
+height=${output#*x}
+input=""
+[ "$seat" = no-seat ] && input=--no-input
+runtime=$(mktemp -d) || exit 1
+chmod 700 "$runtime"
+# The X11 back end takes the output's size in logical units.
+XDG_RUNTIME_DIR=$runtime weston --no-config --idle-time=0 --backend=x11-backend.so --use-pixman $input \
+  --width=$((width / scale)) --height=$((height / scale)) --scale="$scale" --xwayland --socket=wayland-e2e \
+  >"$runtime/log" 2>&1 &
+compositor=$!
+deadline=$(($(date +%s) + BOUND))
+xwayland=""
+until [ -S "$runtime/wayland-e2e" ] && [ -n "$xwayland" ]; do
+  xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/log")
+  if ! kill -0 $compositor 2>/dev/null; then
+    wait $compositor
+    echo "weston exited with status $? before it was ready on $DISPLAY:" >&2
+    sed 's/^/  weston: /' "$runtime/log" >&2
+    rm -rf "$runtime"
+    exit 1
+  fi
+  if [ "$(date +%s)" -ge $deadline ]; then
+    echo "weston was not ready on $DISPLAY within $BOUND s:" >&2
+    sed 's/^/  weston: /' "$runtime/log" >&2
+    kill $compositor 2>/dev/null
+    rm -rf "$runtime"
+    exit 1
+  fi
+  sleep 0.1
+done
+XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-e2e XWAYLAND_DISPLAY=$xwayland WESTON_OUTPUT=$output \
+  WESTON_SCALE=$scale "$@"
+status=$?
+if ! kill -0 $compositor 2>/dev/null; then
+  wait $compositor
+  echo "weston exited with status $? while the command ran:" >&2
+  sed 's/^/  weston: /' "$runtime/log" >&2
+fi
+kill $compositor 2>/dev/null
+wait $compositor 2>/dev/null
+rm -rf "$runtime"
+exit $status
