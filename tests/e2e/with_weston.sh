@@ -18,12 +18,12 @@ seat=$3
 shift 3
 width=${output%x*}
 height=${output#*x}
-input=""
-[ "$seat" = no-seat ] && input=--no-input
+backend=x11-backend.so
+[ "$seat" = no-seat ] && backend=headless-backend.so
 runtime=$(mktemp -d) || exit 1
 chmod 700 "$runtime"
-# The X11 back end takes the output's size in logical units.
-XDG_RUNTIME_DIR=$runtime weston --no-config --idle-time=0 --backend=x11-backend.so --use-pixman $input \
+# Both back ends take the output's size in logical units.
+XDG_RUNTIME_DIR=$runtime weston --no-config --idle-time=0 --backend=$backend --use-pixman \
   --width=$((width / scale)) --height=$((height / scale)) --scale="$scale" --xwayland --socket=wayland-e2e \
   >"$runtime/log" 2>&1 &
 compositor=$!
