@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 
 static const char WINDOW_SCALING_VARIABLE[] = "SDL12COMPAT_WINDOW_SCALING";
 static const char SCALE_METHOD_VARIABLE[] = "SDL12COMPAT_SCALE_METHOD";
@@ -127,11 +128,37 @@ static int choose_scaling(int width, int height, int full)
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
+// A tiling compositor (sway) gives a window the size of its tile, whatever it asked for, and
+// the library would stretch the show to fill it, unevenly. Told to magnify by whole factors
+// only, it keeps the show sharp, centred in the tile. The SDL 1.2 API has no word for that:
+// sdl12-compat hands out its SDL 2 window, and SDL 2, which it has loaded, is asked directly.
+// Nothing changes where that fails, nor in a window the compositor leaves at its size.
+static void keep_window_whole()
+{
+    using get_window_call = void* (*)();
+    using get_renderer_call = void* (*)(void*);
+    using integer_scale_call = int (*)(void*, int);
+    auto get_window = reinterpret_cast<get_window_call>(dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow"));
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!get_window || !library)
+        return;
+    auto get_renderer = reinterpret_cast<get_renderer_call>(dlsym(library, "SDL_GetRenderer"));
+    auto integer_scale = reinterpret_cast<integer_scale_call>(dlsym(library, "SDL_RenderSetIntegerScale"));
+    void* window = get_window();
+    void* renderer = window && get_renderer ? get_renderer(window) : nullptr;
+    if (renderer && integer_scale)
+        integer_scale(renderer, 1);
+    dlclose(library);
+}
+
 static SDL_Surface* set_mode(int width, int height, int full)
 {
     if (!choose_scaling(width, height, full))
         return nullptr;
-    return SDL_SetVideoMode(width, height, 32, full ? FULLSCREEN_VIDEO_FLAGS : WINDOW_VIDEO_FLAGS);
+    SDL_Surface* show = SDL_SetVideoMode(width, height, 32, full ? FULLSCREEN_VIDEO_FLAGS : WINDOW_VIDEO_FLAGS);
+    if (show && !full && on_wayland())
+        keep_window_whole();
+    return show;
 }
 
 SDL_Surface* open_video(int width, int height, int full)
