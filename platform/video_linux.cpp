@@ -74,24 +74,26 @@ static int on_wayland()
 static void set_window_scaling(double scale)
 {
     char text[16];
-    // NOTE: the factors given here are whole multiples of 1/200, exact in three decimals.
-    snprintf(text, sizeof(text), "%.3f", scale);
+    // logical_window_scale's steps, or a whole number.
+    snprintf(text, sizeof(text), "%.4f", scale);
     setenv(WINDOW_SCALING_VARIABLE, text, 1);
     window_scaling_ours = 1;
 }
 
-// On Wayland the library sizes the window in logical units and draws it at the output's
-// scale: the factors are found in physical pixels and the window scale given in logical ones.
-// 1 when the show is magnified by a whole factor.
-static int wayland_sharp(int width, int height, int full)
+// On Wayland the library sizes the window in logical units (its desktop size is the logical
+// one) and draws it in the output's physical pixels, by a whole or, at 125 or 150 %, a
+// fractional factor: the window's factor is found in physical pixels and asked for in
+// logical ones. 1 when the show is magnified by a whole factor.
+static int wayland_sharp(int width, int height, int full, int logical_width)
 {
     if (full)
         return fullscreen_whole_scale(width, height, output.width, output.height);
     if (getenv(WINDOW_SCALING_VARIABLE))
         return 0;
-    int factor = scaled_output_window_scale(width, height, output.width, output.height, output.scale);
-    if (factor != output.scale)
-        set_window_scaling(static_cast<double>(factor) / output.scale);
+    int factor = window_scale(width, height, output.width, output.height);
+    double scale = logical_window_scale(width, height, factor, output.width, logical_width);
+    if (scale != 1)
+        set_window_scaling(scale);
     return factor > 1;
 }
 
@@ -105,7 +107,7 @@ static int choose_scaling(int width, int height, int full)
         return 1;
     int sharp = 0;
     if (on_wayland() && output_size_known()) {
-        sharp = wayland_sharp(width, height, full);
+        sharp = wayland_sharp(width, height, full, info->current_w);
     } else if (full) {
         // Where the factor is not whole, nearest-neighbour would make the show's pixels
         // uneven, one or two screen pixels wide at 1.8x, and that unevenness crawls along
