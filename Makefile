@@ -25,9 +25,9 @@ VIDEO_PACKAGES    := $(RUN_PACKAGES) libpng-dev ffmpeg
 PACKAGE_TOOLS     := dpkg-dev lintian desktop-file-utils appstream binutils
 # test: the recorder's needs, the package tools (the package's test is in the suite),
 # GoogleTest, FreeType and the face the font generator draws from, a virtual X server
-# with a window manager and input injection.
+# with a window manager and input injection, and a Wayland compositor with XWayland.
 TEST_PACKAGES     := $(VIDEO_PACKAGES) $(PACKAGE_TOOLS) libgtest-dev libfreetype-dev fonts-dejavu-core \
-                     xvfb xauth xdotool x11-utils libx11-dev libxfixes-dev openbox
+                     xvfb xauth xdotool x11-utils libx11-dev libxfixes-dev openbox weston xwayland
 # fuzz: clang with libFuzzer and its sanitizer runtimes.
 FUZZ_PACKAGES     := $(TEST_PACKAGES) clang libclang-rt-14-dev
 # memcheck: valgrind.
