@@ -1,4 +1,4 @@
-# e2e_tests.cmake -- the end-to-end tests: the intro in a virtual X server (window, input, sound), and the capture program run as a user would
+# e2e_tests.cmake -- the end-to-end tests: the intro in a virtual X server (window, input, sound) and under weston, and the capture program run as a user would
 
 # End to end: the intro itself in a virtual X server, driven by xdotool.
 find_program(XVFB Xvfb)
@@ -6,9 +6,12 @@ set(WITH_X_SERVER sh ${CMAKE_SOURCE_DIR}/tests/e2e/with_x_server.sh)
 find_program(XDOTOOL xdotool)
 find_program(OPENBOX openbox)
 find_package(X11)
-# The intro as a child process, for every end-to-end test that starts one.
-add_library(swayboard_e2e_process STATIC tests/e2e/intro_process.cpp)
-target_include_directories(swayboard_e2e_process PUBLIC ${CMAKE_SOURCE_DIR})
+# The intro as a child process, seen on an X display, for every end-to-end test that starts one.
+if(X11_FOUND)
+  add_library(swayboard_e2e_process STATIC tests/e2e/intro_process.cpp)
+  target_include_directories(swayboard_e2e_process PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(swayboard_e2e_process PUBLIC swayboard_test_support GTest::gtest X11::X11)
+endif()
 if(XVFB AND XDOTOOL AND OPENBOX AND X11_FOUND AND X11_Xfixes_FOUND)
   add_executable(window_e2e_test tests/e2e/window_e2e_test.cpp)
   target_link_libraries(window_e2e_test PRIVATE swayboard_e2e_process swayboard_test_support swayboard_core swayboard_archive

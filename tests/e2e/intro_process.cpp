@@ -1,13 +1,19 @@
 // intro_process.cpp -- the real intro as a child process for the end-to-end tests: started, waited for, ended
 #include "tests/e2e/intro_process.h"
 
+#include "effects/layout.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// NOTE: Xlib defines macros such as None and Bool, so it comes after every other header.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -116,4 +122,38 @@ std::string read_output(const intro_process& p)
         fclose(f);
     }
     return text;
+}
+
+void xdotool(const std::string& args)
+{
+    std::string command = "xdotool " + args + " >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+}
+
+rgb_image first_captured_frame()
+{
+    rgb_image frame;
+    std::string dir = make_scratch_dir("first_captured_frame");
+    std::string command = std::string(getenv("SWAYBOARD_CAPTURE")) + " --frames 1 --seed 1 --png " + dir;
+    EXPECT_EQ(system(command.c_str()), 0) << command;
+    frame = read_png(dir + "/frame-000001.png");
+    std::filesystem::remove_all(dir);
+    return frame;
+}
+
+void intro_capture_test::SetUp()
+{
+    ASSERT_NE(getenv("SWAYBOARD_INTRO"), nullptr);
+    ASSERT_NE(getenv("SWAYBOARD_CAPTURE"), nullptr);
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X display";
+    capture = first_captured_frame();
+    ASSERT_EQ(capture.w, SCREEN_WIDTH);
+}
+
+void intro_capture_test::TearDown()
+{
+    kill_intro(intro);
+    if (display)
+        XCloseDisplay(display);
 }

@@ -1,7 +1,11 @@
 // intro_process.h -- the real intro as a child process for the end-to-end tests: started, waited for, ended
 //
-// The intro's path comes in SWAYBOARD_INTRO.
+// The intro's path comes in SWAYBOARD_INTRO, the capture tool's in SWAYBOARD_CAPTURE.
 #pragma once
+
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -45,3 +49,23 @@ int wait_exit(intro_process& p, std::chrono::milliseconds timeout);
 bool running(const intro_process& p);
 void kill_intro(intro_process& p);
 std::string read_output(const intro_process& p);
+
+// xdotool with these arguments, on the current DISPLAY; a failure is the test's.
+void xdotool(const std::string& args);
+// The show's first frame as the capture tool renders it (seed 1); outside the regions that
+// move, the intro's window shows the same for good once it is painted.
+rgb_image first_captured_frame();
+
+// As Xlib declares it, without Xlib's macros.
+typedef struct _XDisplay Display;
+
+// A test of the intro as the current X display shows it, against the capture's first frame:
+// both opened before each test; the intro ended and the display closed after.
+class intro_capture_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Display* display = nullptr;
+    rgb_image capture;
+    intro_process intro;
+};

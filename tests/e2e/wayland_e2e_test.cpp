@@ -13,7 +13,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 // NOTE: Xlib defines macros such as None and Bool, so it comes after every other header.
@@ -30,38 +29,16 @@ constexpr show_box LOGO = {70, 4, 660, 84};
 // The bottom right corner, below the scroll band: where the show's picture ends.
 constexpr show_box CORNER = {700, 580, 100, 20};
 
-static void xdotool(const std::string& args)
-{
-    std::string command = "xdotool " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
-}
-
-class wayland_e2e : public ::testing::Test {
+class wayland_e2e : public intro_capture_test {
 protected:
     void SetUp() override
     {
         ASSERT_NE(getenv("WAYLAND_DISPLAY"), nullptr) << "run under with_weston.sh";
         ASSERT_NE(getenv("XWAYLAND_DISPLAY"), nullptr);
-        ASSERT_NE(getenv("SWAYBOARD_INTRO"), nullptr);
-        ASSERT_NE(getenv("SWAYBOARD_CAPTURE"), nullptr);
         output = getenv("WESTON_OUTPUT");
         output_scale = atoi(getenv("WESTON_SCALE"));
         xwayland = getenv("XWAYLAND_DISPLAY");
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-
-        std::string dir = make_scratch_dir("wayland_e2e");
-        std::string command = std::string(getenv("SWAYBOARD_CAPTURE")) + " --frames 1 --seed 1 --png " + dir;
-        ASSERT_EQ(system(command.c_str()), 0) << command;
-        capture = read_png(dir + "/frame-000001.png");
-        ASSERT_EQ(capture.w, SCREEN_WIDTH);
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override
-    {
-        kill_intro(intro);
-        if (display)
-            XCloseDisplay(display);
+        intro_capture_test::SetUp();
     }
     // Started as from a desktop's menu: no driver chosen, no scaling asked for.
     void start(const std::vector<std::string>& args)
@@ -127,11 +104,8 @@ protected:
     // The intro's windows on XWayland: none where it took Wayland.
     std::string x_windows() { return run_output("DISPLAY=" + xwayland + " xdotool search --pid " + std::to_string(intro.pid) + " 2>/dev/null"); }
 
-    Display* display = nullptr;
     std::string output, xwayland;
     int output_scale = 1;
-    rgb_image capture;
-    intro_process intro;
 };
 
 using wayland_window = wayland_e2e;
@@ -162,6 +136,10 @@ TEST_F(wayland_window, is_a_whole_factor_of_physical_pixels_sharp_and_ends_as_on
                            << ending << " run); the intro " << (running(intro) ? "still runs" : "has ended")
                            << " and printed \"" << read_output(intro) << "\"";
         EXPECT_EQ(x_windows(), "") << "the intro opened on XWayland";
+        // NOTE: weston tells a window the pointer is over it only when the pointer moves; a
+        // window that opens under a pointer at rest, where the last one was, would not be
+        // told. So the pointer leaves for the desktop's corner first.
+        xdotool("mousemove 0 0");
         xdotool("mousemove " + std::to_string(left + SCREEN_WIDTH * factor / 2) + " " +
                 std::to_string(top + SCREEN_HEIGHT * factor / 2));
         if (std::string(ending) == "key") {

@@ -59,12 +59,6 @@ static std::string no_window(intro_process& p)
            read_output(p) + "\"";
 }
 
-static void xdotool(const std::string& args)
-{
-    std::string command = "xdotool " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
-}
-
 // Xlib's default handler ends the process on a stale window id; a test should fail instead,
 // unless it is looking at windows that may go away (x_errors_expected), where it only counts.
 static int x_errors_expected = 0;
@@ -358,32 +352,18 @@ TEST(no_display, exits_at_once_with_status_zero_and_says_nothing)
 // The window on desktops of today's sizes: magnified by a whole factor, every pixel of
 // the show a sharp square. The logo at the top is painted once and never redrawn, so the
 // window shows there exactly what the capture tool renders, scaled by nearest-neighbour.
-class window_scale : public ::testing::Test {
+class window_scale : public intro_capture_test {
 protected:
     void SetUp() override
     {
         ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under a virtual X server";
-        ASSERT_NE(getenv("SWAYBOARD_INTRO"), nullptr);
-        ASSERT_NE(getenv("SWAYBOARD_CAPTURE"), nullptr);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
+        intro_capture_test::SetUp();
+        if (HasFatalFailure())
+            return;
         XSetErrorHandler(note_x_error);
         Screen* s = DefaultScreenOfDisplay(display);
         desktop_w = WidthOfScreen(s);
         desktop_h = HeightOfScreen(s);
-
-        std::string dir = make_scratch_dir("window_scale");
-        std::string command = std::string(getenv("SWAYBOARD_CAPTURE")) + " --frames 1 --seed 1 --png " + dir;
-        ASSERT_EQ(system(command.c_str()), 0) << command;
-        capture = read_png(dir + "/frame-000001.png");
-        ASSERT_EQ(capture.w, SCREEN_WIDTH);
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override
-    {
-        kill_intro(intro);
-        if (display)
-            XCloseDisplay(display);
     }
     // The logo's box in the show's pixels: above the text window, right of the sprite's column.
     static constexpr int LOGO_X = 70, LOGO_Y = 4, LOGO_W = 660, LOGO_H = 84;
@@ -425,10 +405,7 @@ protected:
         }
         return -1;
     }
-    Display* display = nullptr;
     int desktop_w = 0, desktop_h = 0;
-    rgb_image capture;
-    intro_process intro;
 };
 
 TEST_F(window_scale, opens_at_the_largest_whole_scale_that_fits_with_sharp_square_pixels)

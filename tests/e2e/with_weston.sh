@@ -4,7 +4,9 @@
 # Weston's X11 back end shows its output, WxH physical pixels at the whole SCALE, as one X
 # window at the top left of the current X server, which takes input for it (xdotool) and
 # shows what it draws (XGetImage). XWayland serves the desktop's X clients, as on a desktop.
-# With no-seat weston offers no input seat at all. The command finds WAYLAND_DISPLAY, and
+# With no-seat it runs its headless back end instead, which offers no input seat at all and
+# shows nothing (the X11 back end offers a seat even without input). The command finds
+# WAYLAND_DISPLAY, and
 # XWAYLAND_DISPLAY for X clients under weston; DISPLAY stays the outer server, and
 # WESTON_OUTPUT and WESTON_SCALE say what weston was given.
 #
@@ -12,6 +14,7 @@
 # socket; weston picks a free display number for XWayland itself. The bound only catches a
 # weston that never gets ready; if it fails, the message says what weston printed.
 BOUND=90
+. "$(dirname "$0")/beside_command.sh"
 output=$1
 scale=$2
 seat=$3
@@ -27,35 +30,19 @@ XDG_RUNTIME_DIR=$runtime weston --no-config --idle-time=0 --backend=$backend --u
   --width=$((width / scale)) --height=$((height / scale)) --scale="$scale" --xwayland --socket=wayland-e2e \
   >"$runtime/log" 2>&1 &
 compositor=$!
-deadline=$(($(date +%s) + BOUND))
-xwayland=""
-until [ -S "$runtime/wayland-e2e" ] && [ -n "$xwayland" ]; do
+# Ready once the socket is there and weston has said which display XWayland takes.
+ready() {
+  [ -S "$runtime/wayland-e2e" ] || return 1
   xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/log")
-  if ! kill -0 $compositor 2>/dev/null; then
-    wait $compositor
-    echo "weston exited with status $? before it was ready on $DISPLAY:" >&2
-    sed 's/^/  weston: /' "$runtime/log" >&2
-    rm -rf "$runtime"
-    exit 1
-  fi
-  if [ "$(date +%s)" -ge $deadline ]; then
-    echo "weston was not ready on $DISPLAY within $BOUND s:" >&2
-    sed 's/^/  weston: /' "$runtime/log" >&2
-    kill $compositor 2>/dev/null
-    rm -rf "$runtime"
-    exit 1
-  fi
-  sleep 0.1
-done
-XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-e2e XWAYLAND_DISPLAY=$xwayland WESTON_OUTPUT=$output \
-  WESTON_SCALE=$scale "$@"
-status=$?
-if ! kill -0 $compositor 2>/dev/null; then
-  wait $compositor
-  echo "weston exited with status $? while the command ran:" >&2
-  sed 's/^/  weston: /' "$runtime/log" >&2
+  [ -n "$xwayland" ]
+}
+if ! wait_ready weston $compositor "$runtime/log" $BOUND ready; then
+  rm -rf "$runtime"
+  exit 1
 fi
-kill $compositor 2>/dev/null
-wait $compositor 2>/dev/null
+export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-e2e XWAYLAND_DISPLAY="$xwayland" WESTON_OUTPUT="$output" \
+  WESTON_SCALE="$scale"
+run_beside weston $compositor "$runtime/log" "$@"
+status=$?
 rm -rf "$runtime"
 exit $status
