@@ -40,7 +40,11 @@ static wayland_output output;
 void prepare_video(int full)
 {
     const char* wayland_display = getenv("WAYLAND_DISPLAY");
-    if (wayland_display && *wayland_display && !getenv(VIDEO_DRIVER_VARIABLE)) {
+    // NOTE: the Wayland client library prints a complaint of its own where it finds no runtime
+    // directory for a socket named relative to it; the intro prints nothing, so it asks no
+    // compositor there, and SDL chooses as it would.
+    int reachable = wayland_display && (*wayland_display == '/' || (*wayland_display && getenv("XDG_RUNTIME_DIR")));
+    if (reachable && !getenv(VIDEO_DRIVER_VARIABLE)) {
         output_probed = 1;
         if (probe_wayland(&output)) {
             wayland_chosen = 1;
