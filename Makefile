@@ -15,8 +15,9 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # What each command installs. A command's list adds to the one above it; to give a
 # command another package, add it to that command's line.
-# run: the compiler, the build system and the two libraries the intro links.
-RUN_PACKAGES      := cmake g++ make pkg-config libsdl1.2-compat-dev libopenmpt-dev
+# run: the compiler, the build system, the two libraries the intro links and the Wayland
+# client library it asks the compositor with.
+RUN_PACKAGES      := cmake g++ make pkg-config libsdl1.2-compat-dev libopenmpt-dev libwayland-dev
 # video: libpng for the recorder's PNG frames, ffmpeg for its videos.
 VIDEO_PACKAGES    := $(RUN_PACKAGES) libpng-dev ffmpeg
 # The .deb is built and checked with Debian's build flags and dpkg-shlibdeps, the
@@ -24,9 +25,9 @@ VIDEO_PACKAGES    := $(RUN_PACKAGES) libpng-dev ffmpeg
 PACKAGE_TOOLS     := dpkg-dev lintian desktop-file-utils appstream binutils
 # test: the recorder's needs, the package tools (the package's test is in the suite),
 # GoogleTest, FreeType and the face the font generator draws from, a virtual X server
-# with a window manager and input injection.
+# with a window manager and input injection, and a Wayland compositor with XWayland.
 TEST_PACKAGES     := $(VIDEO_PACKAGES) $(PACKAGE_TOOLS) libgtest-dev libfreetype-dev fonts-dejavu-core \
-                     xvfb xauth xdotool x11-utils libx11-dev libxfixes-dev openbox
+                     xvfb xauth xdotool x11-utils libx11-dev libxfixes-dev openbox weston xwayland
 # fuzz: clang with libFuzzer and its sanitizer runtimes.
 FUZZ_PACKAGES     := $(TEST_PACKAGES) clang libclang-rt-14-dev
 # memcheck: valgrind.

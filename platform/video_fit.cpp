@@ -1,6 +1,8 @@
 // video_fit.cpp -- how the show is magnified on a display: a window's whole factor, full screen's picture and filter
 #include "platform/video_fit.h"
 
+#include <cmath>
+
 constexpr int FIT_PERCENT = 90; // a window this much of the area still leaves room for its frame and panels
 
 int window_scale(int width, int height, int area_width, int area_height)
@@ -10,6 +12,18 @@ int window_scale(int width, int height, int area_width, int area_height)
            height * (scale + 1) * 100 <= area_height * FIT_PERCENT)
         scale++;
     return scale;
+}
+
+double logical_window_scale(int width, int height, int factor, int physical_width, int logical_width)
+{
+    constexpr double STEPS = 10000; // the scale is handed over as text with four decimals
+    // The logical pixels each side needs, whole, in 64 bits: a side times a display can pass 2^31.
+    auto needed = [&](int side) {
+        long long physical = static_cast<long long>(side) * factor * logical_width;
+        return static_cast<double>((physical + physical_width - 1) / physical_width) / side;
+    };
+    double scale = needed(width) > needed(height) ? needed(width) : needed(height);
+    return std::ceil(scale * STEPS - 1e-9) / STEPS;
 }
 
 fit_rect fullscreen_picture(int width, int height, int display_width, int display_height)

@@ -11,6 +11,12 @@ struct fit_rect {
 // 90 % of the area's width and height (room for its frame and the panels); 1 where even that
 // does not fit.
 int window_scale(int width, int height, int area_width, int area_height);
+// A window that is to show width x height at a whole factor of physical pixels, where the
+// library sizes windows in logical units, logical_width of them across a display that is
+// physical_width pixels wide (a scaled Wayland output): the scale to ask for in logical units.
+// Rounded up, in steps of 1/10000, so that the window's pixels hold the whole factor even
+// where the logical size cannot be exact (at 150 %, 1066.67 x 800 for 1600 x 1200).
+double logical_window_scale(int width, int height, int factor, int physical_width, int logical_width);
 // Full screen: the largest picture of the show's shape that fills the display's height (or,
 // on a display relatively taller, its width), centred; the rest is black.
 fit_rect fullscreen_picture(int width, int height, int display_width, int display_height);

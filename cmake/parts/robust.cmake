@@ -118,9 +118,10 @@ if(SWAYBOARD_SANITIZE)
 else()
   add_library(robust_core_ubsan STATIC ${SWAYBOARD_CORE_SOURCES}
     ${CMAKE_SOURCE_DIR}/platform/os_linux.cpp ${CMAKE_SOURCE_DIR}/platform/random.cpp
-    ${CMAKE_SOURCE_DIR}/platform/video_linux.cpp ${CMAKE_SOURCE_DIR}/platform/video_fit.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/video_linux.cpp ${CMAKE_SOURCE_DIR}/platform/video_fit.cpp
+    ${CMAKE_SOURCE_DIR}/platform/wayland_probe.cpp)
   target_include_directories(robust_core_ubsan PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(robust_core_ubsan PUBLIC PkgConfig::SDL)
+  target_link_libraries(robust_core_ubsan PUBLIC PkgConfig::SDL PkgConfig::WAYLAND_CLIENT)
   # Whatever the core itself links besides SDL comes along.
   get_target_property(robust_core_links swayboard_core INTERFACE_LINK_LIBRARIES)
   if(robust_core_links)

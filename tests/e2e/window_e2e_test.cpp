@@ -5,6 +5,7 @@
 #include "app/display.h"
 #include "effects/layout.h"
 #include "resources/bitmap.h"
+#include "tests/e2e/intro_process.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,143 +27,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
-
-extern char** environ;
-
-using namespace std::chrono_literals;
-
-// Every wait is for a condition and ends as soon as it holds; the bound only keeps a
-// broken intro from hanging the suite. A busy machine may take many seconds to start one.
-constexpr std::chrono::seconds BOUND = 90s;
-
-// Polls done() every 50 ms until it holds or the bound passes; true if it held.
-template <typename condition>
-static bool wait_until(condition done, std::chrono::milliseconds bound = BOUND)
-{
-    auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
-static std::string run_output(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe))
-        out += buffer;
-    pclose(pipe);
-    return out;
-}
-
-// The intro as a child process, its output collected in a file.
-struct intro_process {
-    pid_t pid = -1;
-    std::string output_path;
-};
-
-// env_changes: "NAME=value" sets a variable, a bare "NAME" removes it.
-static intro_process start_intro(const std::vector<std::string>& args, const std::vector<std::string>& env_changes)
-{
-    intro_process p;
-    p.output_path = "/tmp/swayboard-e2e-" + std::to_string(getpid()) + ".out";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; e++) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        bool changed = false;
-        for (const std::string& change : env_changes)
-            changed = changed || change.substr(0, change.find('=')) == name;
-        if (!changed)
-            env.push_back(entry);
-    }
-    for (const std::string& change : env_changes)
-        if (change.find('=') != std::string::npos)
-            env.push_back(change);
-
-    std::vector<char*> argv, envp;
-    std::string intro = getenv("SWAYBOARD_INTRO");
-    argv.push_back(intro.data());
-    std::vector<std::string> args_copy = args;
-    for (std::string& a : args_copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, p.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    // The end signals at their defaults, as in a terminal, whatever this test was started with
-    // (a background job or nohup would hand their being ignored on to the intro).
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t end_signals;
-    sigemptyset(&end_signals);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&end_signals, signal_number);
-    posix_spawnattr_setsigdefault(&attributes, &end_signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    if (posix_spawn(&p.pid, intro.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0)
-        p.pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return p;
-}
-
-// The exit status, or -1 if the process is still running after the timeout.
-static int wait_exit(intro_process& p, std::chrono::milliseconds timeout)
-{
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        pid_t r = waitpid(p.pid, &status, WNOHANG);
-        if (r == p.pid) {
-            p.pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-}
-
-// True until the process has exited; it is not reaped here, so wait_exit still sees its status.
-static bool running(const intro_process& p)
-{
-    siginfo_t info{};
-    return p.pid > 0 && waitid(P_PID, p.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-}
-
-static void kill_intro(intro_process& p)
-{
-    if (p.pid > 0) {
-        kill(p.pid, SIGKILL);
-        waitpid(p.pid, nullptr, 0);
-        p.pid = -1;
-    }
-}
-
-static std::string read_output(const intro_process& p)
-{
-    std::string text;
-    FILE* f = fopen(p.output_path.c_str(), "r");
-    if (f) {
-        char buffer[256];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
-            text.append(buffer, n);
-        fclose(f);
-    }
-    return text;
-}
 
 // The intro's window, found by its process id; 0 if none shows up in time or the intro ends first.
 // NOTE: SDL may replace the window it has just shown with a new one to suit its renderer; on
@@ -195,12 +57,6 @@ static std::string no_window(intro_process& p)
     int status = wait_exit(p, BOUND);
     return "the intro ended with status " + std::to_string(status) + " before its window appeared; it printed: \"" +
            read_output(p) + "\"";
-}
-
-static void xdotool(const std::string& args)
-{
-    std::string command = "xdotool " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0) << command;
 }
 
 // Xlib's default handler ends the process on a stale window id; a test should fail instead,
@@ -530,32 +386,18 @@ TEST(no_display, exits_at_once_with_status_zero_and_says_nothing)
 // The window on desktops of today's sizes: magnified by a whole factor, every pixel of
 // the show a sharp square. The logo at the top is painted once and never redrawn, so the
 // window shows there exactly what the capture tool renders, scaled by nearest-neighbour.
-class window_scale : public ::testing::Test {
+class window_scale : public intro_capture_test {
 protected:
     void SetUp() override
     {
         ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under a virtual X server";
-        ASSERT_NE(getenv("SWAYBOARD_INTRO"), nullptr);
-        ASSERT_NE(getenv("SWAYBOARD_CAPTURE"), nullptr);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
+        intro_capture_test::SetUp();
+        if (HasFatalFailure())
+            return;
         XSetErrorHandler(note_x_error);
         Screen* s = DefaultScreenOfDisplay(display);
         desktop_w = WidthOfScreen(s);
         desktop_h = HeightOfScreen(s);
-
-        std::string dir = make_scratch_dir("window_scale");
-        std::string command = std::string(getenv("SWAYBOARD_CAPTURE")) + " --frames 1 --seed 1 --png " + dir;
-        ASSERT_EQ(system(command.c_str()), 0) << command;
-        capture = read_png(dir + "/frame-000001.png");
-        ASSERT_EQ(capture.w, SCREEN_WIDTH);
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override
-    {
-        kill_intro(intro);
-        if (display)
-            XCloseDisplay(display);
     }
     // The logo's box in the show's pixels: above the text window, right of the sprite's column.
     static constexpr int LOGO_X = 70, LOGO_Y = 4, LOGO_W = 660, LOGO_H = 84;
@@ -597,10 +439,7 @@ protected:
         }
         return -1;
     }
-    Display* display = nullptr;
     int desktop_w = 0, desktop_h = 0;
-    rgb_image capture;
-    intro_process intro;
 };
 
 TEST_F(window_scale, opens_at_the_largest_whole_scale_that_fits_with_sharp_square_pixels)

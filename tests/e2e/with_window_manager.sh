@@ -7,35 +7,15 @@
 # the end of it may never be shown. The bound only catches an openbox that never gets there;
 # if it fails, the message says what happened and what openbox printed.
 BOUND=90
+. "$(dirname "$0")/beside_command.sh"
 scratch=$(mktemp -d) || exit 1
 openbox --sm-disable --startup "touch $scratch/ready" >"$scratch/log" 2>&1 &
 wm=$!
-deadline=$(($(date +%s) + BOUND))
-until [ -e "$scratch/ready" ]; do
-  if ! kill -0 $wm 2>/dev/null; then
-    wait $wm
-    echo "the window manager (openbox) exited with status $? before it had started on $DISPLAY:" >&2
-    sed 's/^/  openbox: /' "$scratch/log" >&2
-    rm -rf "$scratch"
-    exit 1
-  fi
-  if [ "$(date +%s)" -ge $deadline ]; then
-    echo "the window manager (openbox) had not started on $DISPLAY within $BOUND s:" >&2
-    sed 's/^/  openbox: /' "$scratch/log" >&2
-    kill $wm 2>/dev/null
-    rm -rf "$scratch"
-    exit 1
-  fi
-  sleep 0.1
-done
-"$@"
-status=$?
-if ! kill -0 $wm 2>/dev/null; then
-  wait $wm
-  echo "the window manager (openbox) exited with status $? while the command ran:" >&2
-  sed 's/^/  openbox: /' "$scratch/log" >&2
+if ! wait_ready "the window manager (openbox)" $wm "$scratch/log" $BOUND "[ -e '$scratch/ready' ]"; then
+  rm -rf "$scratch"
+  exit 1
 fi
-kill $wm 2>/dev/null
-wait $wm 2>/dev/null
+run_beside "the window manager (openbox)" $wm "$scratch/log" "$@"
+status=$?
 rm -rf "$scratch"
 exit $status

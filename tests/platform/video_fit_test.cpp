@@ -26,6 +26,30 @@ TEST(video_fit, a_window_takes_the_largest_whole_scale_within_nine_tenths_of_the
         EXPECT_EQ(window_scale(800, 600, c.desktop_w, c.desktop_h), c.scale) << c.desktop_w << "x" << c.desktop_h;
 }
 
+TEST(video_fit, a_window_on_a_scaled_output_asks_for_enough_logical_units_to_hold_its_physical_factor)
+{
+    struct {
+        int physical_w, logical_w, factor;
+        double scale;
+    } cases[] = {
+        {2560, 2560, 2, 2.0},    // 100 %: as on X11
+        {2560, 1280, 2, 1.0},    // 200 %: the show's own size in logical units
+        {3840, 1920, 3, 1.5},    // 1200 x 900 logical
+        {2560, 2048, 2, 1.6},    // 125 %: 1280 x 960
+        {2560, 1706, 2, 1.3338}, // 150 % as sway rounds it: 1067 x 800, not 1066
+        {2560, 1462, 2, 1.1434}, // 175 %: 914 x 686, by the height's rounding
+        {2560, 853, 2, 0.6675},  // 300 %: 534 x 400
+        {1920, 960, 1, 0.5},     // 200 % on a small display: 400 x 300
+    };
+    for (const auto& c : cases) {
+        double scale = logical_window_scale(800, 600, c.factor, c.physical_w, c.logical_w);
+        EXPECT_NEAR(scale, c.scale, 1e-9) << c.physical_w << " over " << c.logical_w;
+        // Whatever the library does with the fraction, the window's pixels hold the factor.
+        EXPECT_GE(static_cast<int>(static_cast<float>(800 * scale)) * c.physical_w, 800 * c.factor * c.logical_w);
+        EXPECT_GE(static_cast<int>(static_cast<float>(600 * scale)) * c.physical_w, 600 * c.factor * c.logical_w);
+    }
+}
+
 TEST(video_fit, full_screen_is_sharp_only_where_the_desktop_magnifies_by_a_whole_factor)
 {
     struct {
