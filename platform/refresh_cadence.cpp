@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-static constexpr double SLACK = RATE_SLACK_PERCENT / 100.0;
+static constexpr double SLACK = REFRESH_SLACK_PERCENT / 100.0;
 
-int refreshes_per_frame(double period_ms, int frame_ms)
+int whole_refreshes(double period_ms, int frame_ms)
 {
     if (!(period_ms > 0) || frame_ms <= 0)
         return 0;
@@ -41,7 +41,7 @@ double refresh_period(const refresh_cadence* cadence)
 // Refreshes each frame is held, whole or not, at this period.
 static double frame_hold(double period_ms, int frame_ms, int whole)
 {
-    int k = whole ? refreshes_per_frame(period_ms, frame_ms) : 0;
+    int k = whole ? whole_refreshes(period_ms, frame_ms) : 0;
     if (k > 0)
         return k;
     double hold = frame_ms / period_ms;

@@ -12,7 +12,7 @@ constexpr int WHOLE_RATE_LOWEST = 45;
 constexpr int WHOLE_RATE_HIGHEST = 75;
 // Percent a measured rate may be off its nominal rate and still count as it: 74.9 Hz is a
 // 75 Hz display, 50.3 Hz one of 50, in step with a frame rate of 50.
-constexpr int RATE_SLACK_PERCENT = 2;
+constexpr int REFRESH_SLACK_PERCENT = 2;
 // How many recent refresh intervals the period is learnt from, by their median: a few slow
 // refreshes do not change it, a new rate does within half as many.
 constexpr int PERIOD_SAMPLES = 31;
@@ -20,7 +20,7 @@ constexpr int PERIOD_SAMPLES = 31;
 // The whole number k of refreshes of period_ms each frame is held so that refresh/k comes
 // nearest by ratio to one frame per frame_ms, within WHOLE_RATE_LOWEST..WHOLE_RATE_HIGHEST
 // frames a second; 0 when no whole number does (or the period is not positive).
-int refreshes_per_frame(double period_ms, int frame_ms);
+int whole_refreshes(double period_ms, int frame_ms);
 
 struct refresh_cadence {
     int refreshes_seen;                // 0 before the first
@@ -34,9 +34,9 @@ struct refresh_cadence {
 double refresh_period(const refresh_cadence* cadence);
 
 // One refresh, seen at now_ms (the display's own time of it), while a frame waits to go out.
-// whole: 1 holds each frame refreshes_per_frame(period, frame_ms) refreshes (the frame rate
+// whole: 1 holds each frame whole_refreshes(period, frame_ms) refreshes (the frame rate
 // spread where no whole number fits); 0 puts frames frame_ms apart on average, each at a
-// refresh, a whole number of them where frame_ms is within RATE_SLACK_PERCENT of one. Returns 1 when the
-// frame goes out at this refresh. At most one frame goes out a refresh, and one that is late
-// starts the count afresh: time lost is not made up by shorter holds.
+// refresh, a whole number of them where frame_ms is within REFRESH_SLACK_PERCENT of one.
+// Returns 1 when the frame goes out at this refresh. At most one frame goes out a refresh,
+// and one that is late starts the count afresh: time lost is not made up by shorter holds.
 int cadence_step(refresh_cadence* cadence, double now_ms, int frame_ms, int whole);

@@ -20,8 +20,8 @@ TEST(refresh_cadence, each_display_gets_the_whole_number_of_refreshes_nearest_th
         {30, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(refreshes_per_frame(1000 / c.hz, FRAME_BUDGET_MS), c.k) << c.hz << " Hz";
-    EXPECT_EQ(refreshes_per_frame(0, FRAME_BUDGET_MS), 0);
+        EXPECT_EQ(whole_refreshes(1000 / c.hz, FRAME_BUDGET_MS), c.k) << c.hz << " Hz";
+    EXPECT_EQ(whole_refreshes(0, FRAME_BUDGET_MS), 0);
 }
 
 // A display refreshing at hz whose refresh times wobble by up to JITTER_MS (deterministically),
