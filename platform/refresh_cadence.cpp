@@ -62,23 +62,19 @@ int cadence_step(refresh_cadence* cadence, double now_ms, int frame_ms, int whol
     double period = refresh_period(cadence);
     if (period <= 0) // nothing learnt yet: the first refresh takes the frame
         return 1;
-    // A whole hold counts refreshes, each as one, so that no error in the period adds up; a
-    // refresh this loop did not see (a frame drawn too slowly for it) still passed. A hold
-    // that is not whole counts time, so that the frames' average is frame_ms whatever the
-    // period's error.
+    // Time is counted, not animation frames: a browser that runs late sends two close
+    // together, and a refresh this loop did not see (a frame drawn too slowly) still passed.
     double hold = frame_hold(period, frame_ms, whole);
     int last = (cadence->next_interval + PERIOD_SAMPLES - 1) % PERIOD_SAMPLES;
-    double refreshes = cadence->intervals[last] / period;
-    if (hold == std::round(hold))
-        refreshes = std::max(1.0, std::round(refreshes));
-    cadence->waited += refreshes;
+    cadence->waited += cadence->intervals[last] / period;
     // Half a refresh early is on time.
     if (cadence->waited < hold - 0.5)
         return 0;
     cadence->waited -= hold;
-    // A frame a whole refresh late or more starts the count afresh (less is the wobble of the
-    // refresh times, or the spread of a hold that is not whole).
-    if (cadence->waited >= 1)
+    // A whole hold counts from the refresh its frame went out at. Otherwise the rest carries,
+    // so that frames average frame_ms apart; but a frame a whole refresh late or more (not
+    // just the wobble of the refresh times) starts the count afresh.
+    if (hold == std::round(hold) || cadence->waited >= 1)
         cadence->waited = 0;
     return 1;
 }

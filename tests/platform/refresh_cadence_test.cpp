@@ -4,6 +4,7 @@
 #include "app/pacing.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
 
 TEST(refresh_cadence, each_display_gets_the_whole_number_of_refreshes_nearest_the_show_rate)
@@ -34,12 +35,15 @@ struct simulated_refreshes {
     refresh_cadence cadence{};
     long refresh = 0, rate_from = 0;
     double rate_from_ms = 0;
-    std::map<long, int> holds; // refreshes a frame stayed -> frames
+    std::map<long, int> holds; // refreshes a frame stayed, by the times of the refreshes -> frames
     long frames = 0, last_out = -1;
+    long late_every = 0; // every this many refreshes the browser's animation frame comes late_ms late
+    double late_ms = 0;
 
     double time_of(long n) const
     {
-        return rate_from_ms + 1000.0 * (n - rate_from) / hz + JITTER_MS * ((n * 7919) % 11 - 5) / 5.0;
+        double late = late_every && n % late_every == 0 ? late_ms : 0;
+        return rate_from_ms + 1000.0 * (n - rate_from) / hz + JITTER_MS * ((n * 7919) % 11 - 5) / 5.0 + late;
     }
     void change_rate(double new_hz)
     {
@@ -54,8 +58,9 @@ struct simulated_refreshes {
         for (; refresh < end; refresh++) {
             if (skip(refresh) || !cadence_step(&cadence, time_of(refresh), FRAME_BUDGET_MS, whole))
                 continue;
+            // Held as long as the times say, as a browser shows a frame put at a late animation frame.
             if (last_out >= 0)
-                holds[refresh - last_out]++;
+                holds[std::lround((time_of(refresh) - time_of(last_out)) * hz / 1000)]++;
             last_out = refresh;
             frames++;
         }
@@ -119,9 +124,18 @@ TEST(refresh_cadence, a_late_frame_or_a_hidden_page_changes_neither_the_hold_nor
     EXPECT_GT(display.holds.rbegin()->first, 3);
     EXPECT_NEAR(refresh_period(&display.cadence), 1000 / 144.0, 0.1);
 
+    // An animation frame now and then a third of a refresh late, the next on time: no refresh more or less.
+    display.late_every = 7;
+    display.late_ms = 0.35 * 1000 / 144;
+    display.holds.clear();
+    display.run(10);
+    EXPECT_EQ(display.held_otherwise(3), 0);
+    display.late_every = 0;
+
     // Ten seconds unseen, as in a hidden page: one frame when it comes back, then three again.
     display.holds.clear();
-    display.run(20, [](long n) { return n >= 2000 && n < 3440; });
+    long hidden = display.refresh + 500;
+    display.run(20, [hidden](long n) { return n >= hidden && n < hidden + 1440; });
     EXPECT_EQ(display.held_otherwise(3), 1);
     EXPECT_GT(display.holds.rbegin()->first, 1400);
 }
