@@ -64,6 +64,7 @@ function start() {
     showRegion,
     frameShown,
     nextEvent,
+    fullScreen: () => Boolean(fullscreen.element()),
     showEnded: ended,
   };
   module.swayAudio = testMode ? null : openSound(module);
