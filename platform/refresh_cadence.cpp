@@ -57,7 +57,8 @@ int cadence_step(refresh_cadence* cadence, double now_ms, int frame_ms, int whol
         cadence->intervals[cadence->next_interval] = interval;
         cadence->next_interval = (cadence->next_interval + 1) % PERIOD_SAMPLES;
     }
-    cadence->refreshes_seen++;
+    if (cadence->refreshes_seen <= PERIOD_SAMPLES) // enough to fill the ring; never overflows
+        cadence->refreshes_seen++;
     cadence->last_refresh_ms = now_ms;
     double period = refresh_period(cadence);
     if (period <= 0) // nothing learnt yet: the first refresh takes the frame

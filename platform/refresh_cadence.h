@@ -23,7 +23,7 @@ constexpr int PERIOD_SAMPLES = 31;
 int whole_refreshes(double period_ms, int frame_ms);
 
 struct refresh_cadence {
-    int refreshes_seen;                // 0 before the first
+    int refreshes_seen;                // 0 before the first; counted up to PERIOD_SAMPLES + 1
     double last_refresh_ms;            // when the latest refresh was seen
     double intervals[PERIOD_SAMPLES];  // the latest intervals between refreshes seen, a ring
     int next_interval;
