@@ -13,9 +13,11 @@ constexpr int WHOLE_RATE_HIGHEST = 75;
 // Percent a measured rate may be off its nominal rate and still count as it: 74.9 Hz is a
 // 75 Hz display, 50.3 Hz one of 50, in step with a frame rate of 50.
 constexpr int REFRESH_SLACK_PERCENT = 2;
-// How many recent refresh intervals the period is learnt from, by their median: a few slow
-// refreshes do not change it, a new rate does within half as many.
-constexpr int PERIOD_SAMPLES = 31;
+// How many recent refresh intervals the period is learnt from, by their median: a new rate
+// is learnt within half as many (a second or two). NOTE: a browser short of CPU skips
+// animation frames in bursts, and a window of a few dozen then learns twice the period for a
+// while (72 Hz at 144): the window spans such bursts.
+constexpr int PERIOD_SAMPLES = 255;
 
 // The whole number k of refreshes of period_ms each frame is held so that refresh/k comes
 // nearest by ratio to one frame per frame_ms, within WHOLE_RATE_LOWEST..WHOLE_RATE_HIGHEST

@@ -132,6 +132,12 @@ TEST(refresh_cadence, a_late_frame_or_a_hidden_page_changes_neither_the_hold_nor
     EXPECT_EQ(display.held_otherwise(3), 0);
     display.late_every = 0;
 
+    // Half-second bursts in which the browser, short of CPU, skips every other animation
+    // frame: frames are held longer then, but never less than three refreshes.
+    display.holds.clear();
+    display.run(10, [](long n) { return n % 144 < 72 && n % 2 == 1; });
+    EXPECT_EQ(display.holds.begin()->first, 3);
+
     // Ten seconds unseen, as in a hidden page: one frame when it comes back, then three again.
     display.holds.clear();
     long hidden = display.refresh + 500;
@@ -140,7 +146,7 @@ TEST(refresh_cadence, a_late_frame_or_a_hidden_page_changes_neither_the_hold_nor
     EXPECT_GT(display.holds.rbegin()->first, 1400);
 }
 
-TEST(refresh_cadence, a_display_that_changes_its_rate_is_followed_within_a_few_dozen_refreshes)
+TEST(refresh_cadence, a_display_that_changes_its_rate_is_followed_once_most_of_the_intervals_seen_are_new)
 {
     struct {
         double from_hz, to_hz;
