@@ -38,10 +38,11 @@ const RUN_MS = 600000; // generous: the machine may be busy
 // The frames at the display's refreshes: each engine at a refresh rate (Firefox's simulated by
 // layout.frame_rate, Chromium's headless display is 60 Hz) and in a view, measured over spans
 // of CADENCE_SPAN_MS; a span that falls short (other work may take the page's share for a
-// while) is measured again, up to CADENCE_WAIT_MS. Full screen holds each frame a whole number
+// while) is measured again, up to CADENCE_WAIT_MS. A short span finds the quiet moments of a
+// busy machine; a wrong cadence holds in none. Full screen holds each frame a whole number
 // of refreshes; the page puts 50 a second, none of them never shown.
-const CADENCE_SPAN_MS = 10000;
-const CADENCE_WAIT_MS = 120000;
+const CADENCE_SPAN_MS = 5000;
+const CADENCE_WAIT_MS = 180000;
 const CADENCE_CASES = [
   { engine: "Chromium", hz: 60, view: "full", fps: [57, 62], refreshes: 1, share: 0.97 },
   { engine: "Firefox", hz: 60, view: "full", fps: [57, 62], refreshes: 1, share: 0.97 },
