@@ -11,10 +11,12 @@
 // throttling 4x, and beside the load at device pixel ratios 1.25 and 1.5 (the canvas at
 // 2x and 3x in device pixels). Each play gives the time to its first frame, frames per
 // second, frame intervals, where a frame's time goes (the show's own work between waking
-// and its next sleep, the sleep it asks for, how late the browser's timer wakes it), the
+// at an animation frame and its next wait, how late after the frame's time it wakes), the
 // silent render quanta heard once the tune has begun (counted by the checks' own tap), the
 // CPU of all of the browser's processes (and of the X and sound servers started for it),
-// and a histogram of the frame intervals.
+// a histogram of the frame intervals, and how the frames met the refreshes (frames held
+// how many refreshes, frames put and never shown). Played in the page, and in full screen
+// idle and loaded; Firefox again on displays of 50 and 144 Hz.
 "use strict";
 const { execFileSync, spawn } = require("child_process");
 const fs = require("fs");
@@ -24,6 +26,7 @@ const zlib = require("zlib");
 const { serve, waitFor, clickStart, soundTapScript } = require("../tests/web/browser.js");
 const { ENGINES, launchEngine } = require("../tests/web/engines.js");
 const { pageConstants, SOUND_NAMES } = require("../tests/web/sound_constants.js");
+const { cadenceProbeScript, takeSamples, cadenceFigures } = require("../tests/web/cadence.js");
 
 const [webDir, capture, secondsArgument, seedArgument, ...engineNames] = process.argv.slice(2);
 const SOUND = pageConstants(webDir, ...SOUND_NAMES);
@@ -33,7 +36,6 @@ const UNPACED_FRAMES = 1000;
 const WIDTH = 1600, HEIGHT = 1200;
 const TICKS_PER_SECOND = 100; // the kernel's clock ticks in /proc/PID/stat
 const WAIT_MS = 300000;       // generous: the machine may be busy
-const SHORT_TIMER_MS = 100;   // a timer asked for less than this is a frame's sleep (the tap's own run longer)
 const HISTOGRAM_MS = 4;       // the width of a bar of the frame intervals' histogram
 
 // What an interrupted run must stop (the browser with its servers, the load): Ctrl-C or a
@@ -47,11 +49,11 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
   });
 }
 
-// Notes the time of every frame the page counts; and for each of the show's sleeps (a
-// short timer) the delay it asks for, how late the browser wakes it, and the page's work
-// from its waking to its next sleep; before the page's own script runs.
+// Notes the time of every frame the page counts; and at each animation frame the show waits
+// for, how late after the frame's own time the browser wakes it and the page's work from
+// its waking to its next wait; before the page's own script runs.
 const PACE_PROBE = `(() => {
-  window.paceProbe = { frames: [], late: [], asked: [], work: [], ended: 0 };
+  window.paceProbe = { frames: [], late: [], work: [], ended: 0 };
   let woke = 0;
   let run = null;
   Object.defineProperty(window, "swayboard", {
@@ -66,21 +68,17 @@ const PACE_PROBE = `(() => {
       run = value;
     },
   });
-  const setTimeoutOriginal = window.setTimeout;
-  window.setTimeout = function (handler, delay, ...rest) {
-    const now = performance.now(), asked = Math.max(0, Number(delay) || 0);
-    if (asked >= ${SHORT_TIMER_MS})
-      return setTimeoutOriginal.call(window, handler, delay, ...rest);
+  const animationFrame = window.requestAnimationFrame;
+  window.requestAnimationFrame = function (callback) {
     const probe = window.paceProbe;
     if (woke)
-      probe.work.push(now - woke);
-    probe.asked.push(asked);
+      probe.work.push(performance.now() - woke);
     woke = 0;
-    return setTimeoutOriginal.call(window, (...args) => {
+    return animationFrame.call(window, (time) => {
       woke = performance.now();
-      probe.late.push(woke - now - asked);
-      return typeof handler === "function" ? handler(...args) : undefined;
-    }, delay, ...rest);
+      probe.late.push(woke - time);
+      callback(time);
+    });
   };
   // The document itself, since its element does not exist yet when this runs.
   new MutationObserver(() => {
@@ -216,8 +214,9 @@ async function pageMsPerFrame(engine, site) {
   }
 }
 
-// The show played for SECONDS after its first second; one line of figures and its histogram.
-async function played(engine, site, label, { throttle = 1, load = false, ratio = 1, rendering = false } = {}) {
+// The show played in a view ("page" or "full") for SECONDS after its first second; one line
+// of figures, its cadence at the refreshes and its histogram.
+async function played(engine, site, label, { view = "page", throttle = 1, load = false, ratio = 1, rendering = false } = {}) {
   const page = await engine.openPage(WIDTH, HEIGHT);
   if (ratio !== 1)
     await page.send("Emulation.setDeviceMetricsOverride", { width: WIDTH, height: HEIGHT, deviceScaleFactor: ratio, mobile: false });
@@ -227,26 +226,29 @@ async function played(engine, site, label, { throttle = 1, load = false, ratio =
   const stopStress = () => stress && stress.kill();
   running.add(stopStress);
   try {
-    const probes = rendering ? [PACE_PROBE, RENDER_PROBE] : [PACE_PROBE];
+    const probes = rendering ? [cadenceProbeScript, PACE_PROBE, RENDER_PROBE] : [cadenceProbeScript, PACE_PROBE];
     await page.goto(`${site.withScripts(...probes, soundTapScript(SOUND))}index.html`);
-    await clickStart(page);
+    await clickStart(page, view);
     const first = await waitFor(() => page.evaluate("window.swayboard.firstFrameMs"), WAIT_MS, "the first frame");
     await waitFor(() => page.evaluate("window.paceProbe.frames.length > 50"), WAIT_MS, "the first second");
     const tap0 = await page.evaluate("window.soundTap.read()");
-    const [frames0, late0, work0, asked0, render0] = await page.evaluate("[window.paceProbe.frames.length, " +
-      "window.paceProbe.late.length, window.paceProbe.work.length, window.paceProbe.asked.length, (window.renderProbe || []).length]");
+    const [frames0, late0, work0, render0] = await page.evaluate("[window.paceProbe.frames.length, " +
+      "window.paceProbe.late.length, window.paceProbe.work.length, (window.renderProbe || []).length]");
+    await page.evaluate("window.cadenceProbe.on = true");
     const threads0 = {}, threads1 = {};
     const cpu0 = treeCpuSeconds([engine.pid], threads0), servers0 = treeCpuSeconds(engine.serverPids), time0 = Date.now();
     await new Promise((resolve) => setTimeout(resolve, SECONDS * 1000));
     const cpu1 = treeCpuSeconds([engine.pid], threads1), servers1 = treeCpuSeconds(engine.serverPids), time1 = Date.now();
     const tap1 = await page.evaluate("window.soundTap.read()");
+    const cadence = cadenceFigures(await takeSamples(page));
+    const full = await page.evaluate("Boolean(document.fullscreenElement)");
     const probe = await page.evaluate("window.paceProbe");
     const times = probe.frames.slice(frames0 - 1);
     const wall = (time1 - time0) / 1000;
     const pageWall = (times[times.length - 1] - times[0]) / 1000;
     const intervals = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
     const sorted = (values) => values.slice().sort((a, b) => a - b);
-    const late = sorted(probe.late.slice(late0)), work = sorted(probe.work.slice(work0)), asked = sorted(probe.asked.slice(asked0));
+    const late = sorted(probe.late.slice(late0)), work = sorted(probe.work.slice(work0));
     const silent = tap1 && tap0 ? tap1.silent - tap0.silent : NaN;
     const heard = tap1 && tap0 ? ((tap1.quanta - tap0.quanta) * SOUND.RENDER_QUANTUM_FRAMES / tap1.rate).toFixed(1) : "no";
     const scale = await page.evaluate(`document.getElementById("show").getBoundingClientRect().width / 800`);
@@ -254,12 +256,13 @@ async function played(engine, site, label, { throttle = 1, load = false, ratio =
       ` | ${(intervals.length / pageWall).toFixed(1)} fps` +
       ` | intervals p1/p50/p99 ${[1, 50, 99].map((p) => percentile(intervals, p).toFixed(1)).join("/")}` +
       ` max ${intervals.length ? intervals[intervals.length - 1].toFixed(0) : "-"} ms` +
-      ` | p50/p99 ms: work ${spread(work)}, sleep asked ${spread(asked)}, timer late ${spread(late)}` +
+      ` | p50/p99 ms: work a wake ${spread(work)}, woken after its animation frame ${spread(late)}` +
       ` | ${silent} silent quanta in ${heard} s heard` +
       ` (longest run of the whole play ${tap1 ? tap1.longestSilent : "-"})` +
       ` | ${engine.name} ${cpuShare(cpu0, cpu1, wall)} of a core` +
       `${engine.serverPids.length ? `, servers ${cpuShare(servers0, servers1, wall)}` : ""} | scale ${scale}` +
       ` | load average ${os.loadavg()[0].toFixed(1)}`);
+    console.log(`${"".padEnd(33)} ${full ? "full screen" : "in the page"}: ${cadence.text}`);
     console.log(`${"".padEnd(33)} intervals (ms:count) ${histogram(intervals)}`);
     if (rendering) {
       const updates = sorted((await page.evaluate("window.renderProbe")).slice(render0));
@@ -330,19 +333,27 @@ async function main() {
   const site = await serve(webDir);
   try {
     // WebKit as it ships, and also with compositing off ("WebKitNC"), where the web process
-    // paints the page itself (webkit.js).
+    // paints the page itself (webkit.js); Firefox also on displays of 50 and 144 Hz
+    // (layout.frame_rate), where only the cadence plays are played.
     const runs = (engineNames.length ? engineNames : ENGINES).flatMap((name) => name === "WebKit" ?
-      [[name, name, {}], [name, "WebKitNC", { compositing: false }]] : [[name, name, {}]]);
+      [[name, name, {}], [name, "WebKitNC", { compositing: false }]] : name === "Firefox" ?
+        [[name, name, {}], ...[50, 144].map((hz) => [name, `Firefox${hz}`, { prefs: { "layout.frame_rate": hz } }])] :
+        [[name, name, {}]]);
     for (const [name, label, options] of runs) {
       const engine = await launchEngine(name, WIDTH, HEIGHT, options);
       engine.name = label;
       running.add(engine.close);
       try {
-        const page = await pageMsPerFrame(engine, site);
-        console.log(`${engine.name}: unpaced ${page.toFixed(2)} ms a frame, ratio to the recorder ${(page / native).toFixed(1)}`);
-        console.log(`${engine.name}: played at 2x on a ${WIDTH}x${HEIGHT} page, ${SECONDS} s each:`);
-        const plays = [["idle", {}], ["beside stress-ng --cpu 2", { load: true }],
+        const cadencePlays = [["full screen", { view: "full" }], ["full screen, loaded", { view: "full", load: true }]];
+        const plays = [["idle", {}], ["beside stress-ng --cpu 2", { load: true }], ...cadencePlays,
           ["idle, rendering timed", { rendering: true }]];
+        if (options.prefs) {
+          plays.splice(0, plays.length, ["idle", {}], ["beside stress-ng --cpu 2", { load: true }], ...cadencePlays);
+        } else {
+          const page = await pageMsPerFrame(engine, site);
+          console.log(`${engine.name}: unpaced ${page.toFixed(2)} ms a frame, ratio to the recorder ${(page / native).toFixed(1)}`);
+        }
+        console.log(`${engine.name}: played at 2x on a ${WIDTH}x${HEIGHT} page, ${SECONDS} s each:`);
         if (engine.chromium) {
           plays.push(["CPU throttled 4x", { throttle: 4 }], ["pixel ratio 1.25, loaded", { ratio: 1.25, load: true }],
             ["pixel ratio 1.5, loaded", { ratio: 1.5, load: true }]);

@@ -27,8 +27,9 @@ target_link_libraries(web_openmpt INTERFACE ${SWAYBOARD_WEB_PREFIX}/lib/libopenm
 add_library(PkgConfig::OPENMPT ALIAS web_openmpt)
 
 # The page's platform: sleeping that yields to the browser, its clock, the canvas and its
-# input, and the music handed to the sound worklet (or mixed here when the browser has none).
-add_library(swayboard_os STATIC platform/os_web.cpp platform/random.cpp platform/video_web.cpp platform/video_fit.cpp)
+# input with frames put at the page's refreshes, and the music handed to the sound worklet (or mixed here when the browser has none).
+add_library(swayboard_os STATIC platform/os_web.cpp platform/random.cpp platform/video_web.cpp platform/video_fit.cpp
+  platform/refresh_cadence.cpp)
 target_include_directories(swayboard_os PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(swayboard_os PUBLIC PkgConfig::SDL)
 add_library(swayboard_audio STATIC platform/bass_modules.cpp platform/bass_web.cpp platform/bass_one_thread.cpp)
@@ -38,7 +39,7 @@ target_link_libraries(swayboard_audio PUBLIC PkgConfig::OPENMPT swayboard_xm)
 add_executable(swayboard web/main.cpp)
 target_link_libraries(swayboard PRIVATE swayboard_core swayboard_archive swayboard_os swayboard_audio)
 set_target_properties(swayboard PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SWAYBOARD_WEB_OUT})
-# ASYNCIFY lets the frame loop sleep as it does on the desktop. NOTE: ignoring indirect
+# ASYNCIFY lets the frame loop sleep as it does on the desktop, and wait for the page's refreshes. NOTE: ignoring indirect
 # calls shrinks the code, and is safe only while every path to a sleep is made of direct calls.
 target_link_options(swayboard PRIVATE
   -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_STACK_SIZE=16384

@@ -2,21 +2,15 @@
 //
 // The show runs on the page's only thread. Sleep hands it back to the browser (ASYNCIFY
 // unwinds the loop and resumes it when the time is up), which is when the page draws,
-// plays and delivers input; a loop that never sleeps freezes the page.
+// plays and delivers input; a loop that never sleeps freezes the page. The show's frames
+// wait for the page's refreshes instead (video_web.cpp), which hands the browser its turn too.
 #include "platform/os.h"
 #include "platform/os_web.h"
 
 #include <emscripten.h>
 
 static double last_yield_ms = 0;
-
-// The browser's timers wake a little late (a millisecond or more), and a frame that sleeps
-// out its budget would run long by that much every time, a few frames a second short of
-// the show's 50. So each sleep is shortened by how late the one before woke, up to
-// MAX_CARRY_MS. A longer wait (a hidden tab, whose timers the browser slows, or a stalled
-// page) is not made up for: the show goes on from where it was instead of rushing.
-constexpr double MAX_CARRY_MS = 8;
-static double carried_ms = 0;
+static int frame_wait_done = 0;
 
 HANDLE GetCurrentThread()
 {
@@ -28,20 +22,22 @@ int SetThreadPriority(HANDLE, int)
     return 1; // a page cannot change its thread's priority
 }
 
+void frame_waited()
+{
+    frame_wait_done = 1;
+    last_yield_ms = emscripten_get_now();
+}
+
 void Sleep(uint32_t milliseconds)
 {
-    // A sleep of nothing only gives the browser its turn: it is no frame's wait.
-    if (milliseconds == 0) {
-        emscripten_sleep(0);
-        last_yield_ms = emscripten_get_now();
+    // NOTE: a frame's wait is its refresh's; a timer's on top of it would only make the next
+    // frame late for the refresh it is due at.
+    if (frame_wait_done) {
+        frame_wait_done = 0;
         return;
     }
-    double asked = milliseconds > carried_ms ? static_cast<double>(milliseconds) - carried_ms : 0;
-    double started = emscripten_get_now();
-    emscripten_sleep(static_cast<unsigned>(asked + 0.5));
+    emscripten_sleep(milliseconds);
     last_yield_ms = emscripten_get_now();
-    double late = last_yield_ms - started - asked;
-    carried_ms = late > 0 && late <= MAX_CARRY_MS ? late : 0;
 }
 
 double ms_since_yield()

@@ -1,20 +1,29 @@
-// video_web.cpp -- the display in a web page: the page's input into SDL events, each frame's changed regions onto its canvas
+// video_web.cpp -- the display in a web page: the page's input into SDL events, each frame's changed regions onto its canvas at a refresh
 //
 // SDL's dummy video driver draws in plain memory and reads no input. The page queues its
 // key, mouse and touch events (Module.nextEvent) and shows regions of the screen's memory
 // (Module.showRegion, Module.frameShown); it also lays the canvas out and makes it full
-// screen, so the show always runs as in a window here.
+// screen, so the show always runs as in a window here. Each frame goes onto the canvas in
+// an animation frame of the browser, at the refresh refresh_cadence picks for it: the
+// page's display, not a timer, paces the show.
 #include "platform/video.h"
+#include "platform/video_web.h"
 
 #include "platform/os.h"
 #include "platform/os_web.h"
+#include "platform/refresh_cadence.h"
 
 #include <SDL.h>
 #include <emscripten.h>
 
-// A frame that finds the browser kept waiting this long gives it its turn: a late frame
-// never sleeps, and without a turn the page would neither draw nor deliver input.
+// Unpaced frames (the checks' fixed runs) give the browser its turn once they have kept it
+// waiting this long: without a turn the page would neither draw nor deliver input.
 constexpr double YIELD_AFTER_MS = 50;
+
+// The frame time of the show in the page, 0 while frames go out unpaced; and the cadence
+// learnt from this page's refreshes.
+static int page_frame_ms = 0;
+static refresh_cadence cadence = {};
 
 // The page hands each event over as { down, button }: button 0 for a key, else the
 // mouse button in SDL's numbering (a tap is the left one). page_next_event packs it
@@ -39,7 +48,32 @@ EM_JS(void, page_show_region, (const uint32_t* pixels, int width, int height, in
 EM_JS(void, page_frame_shown, (), {
     Module.frameShown();
 });
+// The time of the browser's next animation frame, the refresh it draws for. NOTE: the show
+// resumes in that frame's callback, before the browser draws: what it puts on the canvas
+// now is in that refresh's picture. A hidden page has no animation frames: the show waits.
+EM_ASYNC_JS(double, page_next_refresh, (), {
+    return await new Promise((resolve) => requestAnimationFrame(resolve));
+});
+// 1 while the show fills the screen (the page's full-screen view), 0 in the page.
+EM_JS(int, page_full_screen, (), {
+    return Module.fullScreen && Module.fullScreen() ? 1 : 0;
+});
 // clang-format on
+
+void pace_page_frames(int frame_ms)
+{
+    page_frame_ms = frame_ms;
+    cadence = {};
+}
+
+// Waits for the refresh this frame goes out at: full screen holds frames a whole number of
+// refreshes, the page spreads page_frame_ms frames over them.
+static void wait_for_refresh()
+{
+    while (!cadence_step(&cadence, page_next_refresh(), page_frame_ms, page_full_screen())) {
+    }
+    frame_waited();
+}
 
 void prepare_video(int)
 {
@@ -91,18 +125,15 @@ static void show_region(SDL_Surface* screen, const SDL_Rect* rect)
     page_show_region(static_cast<const uint32_t*>(screen->pixels), screen->w, screen->h, x0, y0, x1 - x0, y1 - y0);
 }
 
-static void frame_shown()
-{
-    page_frame_shown();
-    if (ms_since_yield() >= YIELD_AFTER_MS)
-        Sleep(0);
-}
-
 void video_update(SDL_Surface* show, const SDL_Rect* rects, int count)
 {
+    if (page_frame_ms > 0)
+        wait_for_refresh();
     for (int i = 0; i < count; i++)
         show_region(show, &rects[i]);
-    frame_shown();
+    page_frame_shown();
+    if (page_frame_ms == 0 && ms_since_yield() >= YIELD_AFTER_MS)
+        Sleep(0);
 }
 
 void video_flip(SDL_Surface* show)

@@ -7,7 +7,9 @@
 #include "app/display.h"
 #include "app/frame_loop.h"
 #include "app/headless.h"
+#include "app/pacing.h"
 #include "app/startup.h"
+#include "platform/video_web.h"
 
 #include <emscripten.h>
 #include <cstdlib>
@@ -48,8 +50,10 @@ int main(int argc, char** argv)
         page_show_ended(run_test_frames(static_cast<unsigned int>(seed), static_cast<int>(frames)));
         return 0;
     }
-    // The video library draws in memory only; video_web.cpp puts each frame on the page.
+    // The video library draws in memory only; video_web.cpp puts each frame on the page, at
+    // the page's refreshes, the window's 50 a second when the show is in the page.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pace_page_frames(FRAME_BUDGET_MS);
     intro_main(2);
     page_show_ended(0);
     return 0;

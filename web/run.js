@@ -100,6 +100,7 @@ function start() {
       frameShown();
     },
     nextEvent,
+    fullScreen: () => Boolean(fullscreen.element()),
     showEnded: ended,
   };
   const loaded = loadShow({ withSound: !testMode });

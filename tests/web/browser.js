@@ -206,10 +206,10 @@ function click(page, x, y, button) {
   return page.click(x, y, button);
 }
 
-// Picks "in the page" (unless already started once) and clicks the page's start button:
-// a real click, the browser's gesture that allows sound.
-async function clickStart(page) {
-  await page.evaluate(`document.querySelector("input[value=page]").click()`);
+// Picks the view, "page" (in the page) unless told "full" (unless already started once), and
+// clicks the page's start button: a real click, the browser's gesture that allows sound.
+async function clickStart(page, view = "page") {
+  await page.evaluate(`document.querySelector("input[value=${view}]").click()`);
   await waitFor(() => page.evaluate(`!document.getElementById("start").disabled`), 120000, "the page's script");
   const centre = await page.evaluate(`(() => { const r = document.getElementById("start").getBoundingClientRect();
     return [r.x + r.width / 2, r.y + r.height / 2]; })()`);

@@ -2,7 +2,8 @@
 //
 // launchEngine(name, width, height, options) resolves to { name, pid, serverPids,
 // openPage(width, height), close() }; a page has goto, evaluate, click, key, touch and
-// close (browser.js). options go to the engine's launch (WebKit's { compositing, canvas }).
+// close (browser.js). options go to the engine's launch (WebKit's { compositing, canvas },
+// Firefox's { prefs }).
 // Firefox plays through a PulseAudio of the run's own, WebKit too and draws in an Xvfb of
 // its own; close() stops what was started for it.
 "use strict";
@@ -32,7 +33,7 @@ async function launchEngine(name, width, height, options = {}) {
     servers.push(sound);
     let engine;
     if (name === "Firefox") {
-      engine = await firefox.launch(width, height, sound.env);
+      engine = await firefox.launch(width, height, sound.env, options.prefs);
     } else {
       const display = await desktop.startDisplay(`${width + SCREEN_MARGIN}x${height + SCREEN_MARGIN}x24`);
       servers.push(display);

@@ -37,11 +37,11 @@ function asJson(expression) {
 
 // Starts headless Firefox; resolves to a browser with pid, openPage(width, height[, ratio]) (ratio:
 // device pixels per CSS pixel, 1 unless given), close().
-// env is added to Firefox's environment (the sound server).
-async function launch(width, height, env = {}) {
+// env is added to Firefox's environment (the sound server); prefs to its preferences.
+async function launch(width, height, env = {}, prefs = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "swayboard-firefox-"));
   fs.writeFileSync(path.join(profile, "user.js"),
-    Object.entries(PREFS).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(""));
+    Object.entries({ ...PREFS, ...prefs }).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(""));
   const firefox = spawn("firefox-esr", ["--headless", "--no-remote", "--profile", profile,
     "--remote-debugging-port=0", `--window-size=${width},${height}`, "about:blank"],
   { stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, ...env, MOZ_CRASHREPORTER_DISABLE: "1" } });

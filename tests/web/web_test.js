@@ -16,6 +16,7 @@ const { ENGINES, launchEngine } = require("./engines.js");
 const { pageConstants, SOUND_NAMES } = require("./sound_constants.js");
 const { decodePng } = require("./png.js");
 const { checkLoading, checkSlowLink } = require("./loading.js");
+const { cadenceProbeScript, takeSamples, cadenceFigures } = require("./cadence.js");
 
 const [webDir, capture, ...engineNames] = process.argv.slice(2);
 const SOUND = pageConstants(webDir, ...SOUND_NAMES);
@@ -37,11 +38,34 @@ const FRAME_CASES = [
   { seed: 4242, frame: 3000 },
 ];
 const RUN_MS = 600000; // generous: the machine may be busy
+// The frames at the display's refreshes: each engine at a refresh rate (Firefox's simulated by
+// layout.frame_rate, Chromium's headless display is 60 Hz) and in a view, measured over spans
+// of CADENCE_SPAN_MS; a span that falls short (other work may take the page's share for a
+// while) is measured again, up to CADENCE_WAIT_MS. A short span finds the quiet moments of a
+// busy machine; a wrong cadence holds in none. Full screen holds each frame a whole number
+// of refreshes; the page puts 50 a second, none of them never shown.
+const CADENCE_SPAN_MS = 5000;
+const CADENCE_WAIT_MS = 180000;
+const CADENCE_CASES = [
+  { engine: "Chromium", hz: 60, view: "full", fps: [57, 62], refreshes: 1, share: 0.97 },
+  { engine: "Firefox", hz: 60, view: "full", fps: [57, 62], refreshes: 1, share: 0.97 },
+  { engine: "Firefox", hz: 144, view: "full", fps: [46, 50], refreshes: 3, share: 0.95 },
+  { engine: "Firefox", hz: 50, view: "page", fps: [48, 52], maxLost: 0.1 },
+];
 const SLOW_SECONDS = 5;  // timers held back as in a hidden tab, this long in sound heard
 
-// While window.slowTimers is set, the page's timers wait at least a second, as a browser
-// may hold back the timers of a tab that is not in front.
+// While window.slowTimers is set, the page is held back as a browser holds a tab that is not
+// in front: its timers wait at least a second, and its animation frames wait until it is let go.
 const SLOW_TIMERS_SCRIPT = `(() => {
+  const animationFrame = window.requestAnimationFrame;
+  window.requestAnimationFrame = function (callback) {
+    return animationFrame.call(window, function held(time) {
+      if (window.slowTimers)
+        animationFrame.call(window, held);
+      else
+        callback(time);
+    });
+  };
   const timeout = window.setTimeout, interval = window.setInterval;
   window.setTimeout = function (handler, delay, ...rest) {
     return timeout.call(window, handler, window.slowTimers ? Math.max(1000, Number(delay) || 0) : delay, ...rest);
@@ -200,21 +224,22 @@ function heardFor(page, seconds) {
   }, RUN_MS, `${seconds} s of the tune`).catch(() => null);
 }
 
-// With its timers held back as in a hidden tab the tune plays on unbroken while the show
-// barely moves; let go, the show goes on at its own pace, with no burst of frames.
+// Held back as a hidden tab the tune plays on unbroken while the show waits (a frame
+// already on its way at most); let go, the show goes on at its own pace, with no burst of frames.
 async function checkSlowedTimers(page, before) {
   await page.evaluate("window.slowTimers = true");
   const [slowFrom] = await framesAndClock(page);
   const slowed = await heardFor(page, before.quanta * QUANTUM / SOUND_RATE + SLOW_SECONDS);
+  const [slowTo] = await framesAndClock(page);
   await page.evaluate("window.slowTimers = false");
   const [from, fromMs] = await framesAndClock(page);
   const [to, toMs] = await waitFor(async () => {
     const now = await framesAndClock(page);
     return now[0] >= from + 100 && now;
   }, RUN_MS, "100 frames after the timers are let go");
-  const held = from - slowFrom, rate = 1000 * (to - from) / (toMs - fromMs);
-  check(slowed && slowed.silent === before.silent && held < 5 * SLOW_SECONDS && rate < 55,
-    "with the timers held back as in a hidden tab the tune plays on, and the show then goes on without a burst",
+  const held = slowTo - slowFrom, rate = 1000 * (to - from) / (toMs - fromMs);
+  check(slowed && slowed.silent === before.silent && held <= 1 && rate < 55,
+    "held back as a hidden tab the tune plays on while the show waits, and the show then goes on without a burst",
     `${slowed ? slowed.silent - before.silent : "no"} silent quanta, ${held} frames while held, then ${rate.toFixed(1)} frames a second`);
 }
 
@@ -298,6 +323,47 @@ async function checkFallback(page, site) {
   await endsShow(page);
 }
 
+// Whether a span's figures hold a case's bars (the display at its rate, give or take 5 %).
+function cadenceHolds(figures, c) {
+  return Math.abs(figures.hz / c.hz - 1) < 0.05 && figures.fps >= c.fps[0] && figures.fps <= c.fps[1] &&
+    (c.refreshes === undefined || figures.held(c.refreshes) >= c.share) &&
+    (c.maxLost === undefined || figures.lostPerSecond <= c.maxLost);
+}
+
+// The show in a browser of its own at the case's refresh rate and view: per refresh, how many
+// frames the page put.
+async function checkCadence(site, c) {
+  const engine = await launchEngine(c.engine, WIDTH, HEIGHT,
+    c.engine === "Firefox" ? { prefs: { "layout.frame_rate": c.hz } } : {});
+  try {
+    await inPage(engine, async (page) => {
+      await page.goto(`${site.withScripts(cadenceProbeScript)}index.html`);
+      await clickStart(page, c.view);
+      await waitFor(async () => (await framesShown(page)) > 25 && (await isRunning(page)), RUN_MS, "the show's first frames");
+      const full = await page.evaluate("Boolean(document.fullscreenElement)");
+      await page.evaluate("window.cadenceProbe.on = true");
+      let figures = null, samples = [];
+      for (const end = Date.now() + CADENCE_WAIT_MS; !(figures && cadenceHolds(figures, c)) && Date.now() < end;) {
+        samples = [];
+        await waitFor(async () => {
+          samples.push(...await takeSamples(page));
+          return samples.length > 1 && samples[samples.length - 1][0] - samples[0][0] >= CADENCE_SPAN_MS;
+        }, RUN_MS, `${CADENCE_SPAN_MS / 1000} s of refreshes`);
+        figures = cadenceFigures(samples);
+      }
+      const bars = `${c.fps[0]} to ${c.fps[1]} fps` +
+        (c.refreshes ? `, ${c.share * 100} % of frames held ${c.refreshes} refresh${c.refreshes > 1 ? "es" : ""}` : "") +
+        (c.maxLost !== undefined ? `, at most ${c.maxLost} frames a second never shown` : "");
+      check(full === (c.view === "full") && cadenceHolds(figures, c),
+        `${full ? "full screen" : "in the page"} at ${c.hz} Hz: ${bars}`, figures.text);
+      await page.click(WIDTH / 2, HEIGHT / 2, "left");
+      await endsShow(page);
+    });
+  } finally {
+    await engine.close();
+  }
+}
+
 // Each group of checks in a page of its own, closed after it.
 async function inPage(engine, checks) {
   const page = await engine.openPage(WIDTH, HEIGHT);
@@ -329,6 +395,8 @@ async function main() {
         if (engine)
           await engine.close().catch((error) => check(false, "the browser closed", error.message));
       }
+      for (const c of CADENCE_CASES.filter((c) => c.engine === name))
+        await checkCadence(site, c).catch((error) => check(false, `the cadence at ${c.hz} Hz was measured`, error.message));
     }
     if (!engineNames.length || engineNames.includes("Chromium")) {
       engineName = "Chromium";
