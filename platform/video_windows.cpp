@@ -8,17 +8,20 @@
 // screen; the display's mode never changes). The programs declare themselves aware of each
 // monitor's DPI (their manifest), so every size here is in the monitor's physical pixels.
 // Full screen's flips hand the frame to a thread of their own that finds what changed,
-// magnifies it and shows it; the flip itself returns at once, as a flip that does not wait
-// for the display does, so the frame loop holds the show to its 50 frames a second
-// whatever the magnification costs. This file keeps the monitor and the window's place;
+// magnifies it and shows it, and then wait for the display's next refresh as the desktop
+// compositor times it: the frame loop follows that as it follows a flip that waits for the
+// display. Where Windows cannot say when a refresh happens (composition off; Wine) the flip
+// returns at once and the frame loop holds the show to its 50 frames a second. Either way
+// the magnification's cost is the thread's. This file keeps the monitor and the window's place;
 // video_windows_presenter the thread, video_changes what changed, video_windows_show the
-// magnification onto SDL's window. Under the dummy driver (the recorder) the show draws on
+// magnification onto SDL's window, video_windows_refresh the wait. Under the dummy driver (the recorder) the show draws on
 // SDL's own surface, unmagnified.
 #include "platform/video.h"
 
 #include "platform/os.h"
 #include "platform/video_fit.h"
 #include "platform/video_windows_presenter.h"
+#include "platform/video_windows_refresh.h"
 #include "platform/video_windows_show.h"
 #include "resources/pixel_format.h"
 
@@ -108,7 +111,8 @@ static SDL_Surface* open_magnified(int width, int height, int full)
         place_client_at(work.left + (work.right - work.left - display_w) / 2,
                         work.top + (work.bottom - work.top - display_h) / 2);
     }
-    SDL_Surface* display = SDL_SetVideoMode(display_w, display_h, 32, full ? FULLSCREEN_VIDEO_FLAGS : WINDOW_VIDEO_FLAGS);
+    SDL_Surface* display =
+        SDL_SetVideoMode(display_w, display_h, 32, full ? FULLSCREEN_VIDEO_FLAGS : WINDOW_VIDEO_FLAGS);
     if (!display || display->format->BytesPerPixel != 4)
         return nullptr;
     if (display->format->Rmask == PIXEL_RED_MASK)
@@ -165,6 +169,7 @@ void video_flip(SDL_Surface* show)
         return;
     }
     hand_frame(show);
+    wait_for_refresh();
 }
 
 void close_video()
