@@ -66,12 +66,12 @@ int frame_flips(const flip_pacing* pacing)
     return pacing->held_frames % PROBE_EVERY_FRAMES == 0 ? 2 : 1;
 }
 
-// A whole block's finding changes the pace only when the next block finds the same.
+// A whole block's finding, without its longest flip, changes the pace only when the next
+// block finds the same.
 static void judge_block(flip_pacing* pacing)
 {
-    int found = pacing->block_ms > 0
-                    ? refreshes_per_frame(pacing->block_flips * 1000000LL / pacing->block_ms)
-                    : 0;
+    int ms = pacing->block_ms - pacing->block_longest;
+    int found = ms > 0 ? refreshes_per_frame((pacing->block_flips - 1) * 1000000LL / ms) : 0;
     if (found == pacing->refreshes) {
         pacing->finding = -1;
     } else if (found == pacing->finding) {
@@ -83,6 +83,7 @@ static void judge_block(flip_pacing* pacing)
     }
     pacing->block_flips = 0;
     pacing->block_ms = 0;
+    pacing->block_longest = 0;
 }
 
 // The show counts frames, and was made for 50 frames a second. On a display whose flip
@@ -92,8 +93,9 @@ static void judge_block(flip_pacing* pacing)
 // learnt from the flips themselves: while following, every flip lasts one refresh (the
 // first of a frame takes the drawing in, which fits within one), so a block of
 // BLOCK_FLIPS flips gives the rate to a fraction of a hertz even from a millisecond clock.
-// Only a finding that two blocks in a row agree on changes the pace: a single slow frame
-// stretches one block and changes nothing, while a window moved to another monitor, or a
+// A block's longest flip is left out (a slow frame, or the system taking the processor away
+// for a moment), and only a finding that two blocks in a row agree on changes the pace: a
+// few slow frames change nothing, while a window moved to another monitor, or a
 // display switching its rate, is followed within two blocks.
 //
 // Held: the frame's first flip takes the drawing and part of a refresh, which tells
@@ -104,7 +106,10 @@ int pace_step(flip_pacing* pacing, const int* flip_ms, int flips)
 {
     int first = pacing->refreshes ? 0 : 1;
     for (int i = first; i < flips; i++) {
-        pacing->block_ms += flip_ms[i] > 0 ? flip_ms[i] : 0;
+        int ms = flip_ms[i] > 0 ? flip_ms[i] : 0;
+        pacing->block_ms += ms;
+        if (ms > pacing->block_longest)
+            pacing->block_longest = ms;
         if (++pacing->block_flips == BLOCK_FLIPS)
             judge_block(pacing);
     }

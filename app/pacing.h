@@ -20,26 +20,29 @@ void wait_frame_rest(const frame_clock* start, int budget_ms);
 
 // Full screen follows the display by whole refreshes: each frame is flipped the same number
 // of times, one refresh each, the number that brings the display's rate nearest the show's
-// own by ratio within FOLLOW_FPS_LOWEST to FOLLOW_FPS_HIGHEST. Where the flip waits for
-// nothing, or no whole number fits, the loop is held to FRAME_BUDGET_MS (see pace_step).
+// own by ratio within FOLLOW_FPS_LOWEST to FOLLOW_FPS_HIGHEST. Where no whole number up to
+// MOST_REFRESHES fits (flips that wait for nothing come back faster than any display
+// refreshes) the loop is held to FRAME_BUDGET_MS (see pace_step).
 constexpr int SHOW_FPS = 1000 / FRAME_BUDGET_MS; // the rate the show was made for
 constexpr int FOLLOW_FPS_LOWEST = 45;
 constexpr int FOLLOW_FPS_HIGHEST = 75;
 constexpr int RATE_SLACK_PERCENT = 2;  // a measured rate this close outside the bounds counts as within
 constexpr int MOST_REFRESHES = 8;      // a frame is flipped at most this many times
-static_assert(MOST_REFRESHES >= 2, "a held frame is flipped twice now and then");
 constexpr int BLOCK_FLIPS = 24;        // flips are judged in blocks of this many
 constexpr int PROBE_EVERY_FRAMES = 4;  // while held, every this many frames the frame is flipped twice
+static_assert(MOST_REFRESHES >= 2, "a held frame is flipped twice now and then");
+static_assert(BLOCK_FLIPS >= 2, "a block is judged without its longest flip");
 
 struct flip_pacing {
     int refreshes;   // following: each frame is flipped this many times; 0: held to FRAME_BUDGET_MS
     int finding;     // what the last block found, where that differs from refreshes; -1: nothing new
-    int block_flips; // flips judged so far in the current block, and their milliseconds
+    int block_flips; // flips judged so far in the current block, their milliseconds and the longest
     int block_ms;
+    int block_longest;
     int held_frames; // while held: frames since the hold began
 };
 // Follows every flip until the first blocks are judged.
-constexpr flip_pacing PACING_AT_START = {1, -1, 0, 0, 0};
+constexpr flip_pacing PACING_AT_START = {1, -1, 0, 0, 0, 0};
 
 // How many refreshes each frame lasts on a display of refresh_mhz (thousandths of a hertz);
 // 0 where no whole number gives a rate within the bounds.

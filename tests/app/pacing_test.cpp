@@ -54,13 +54,15 @@ struct simulated_display {
     int apart[MOST_REFRESHES + 2] = {}; // frames by how many refreshes after the one before they showed (the last: more)
 
     double next_refresh(double t) { return (std::floor(t / refresh_ms + 1e-9) + 1) * refresh_ms; }
-    // One frame that takes draw_ms to draw; waits = 0 makes its flips return at once.
-    void frame(double draw_ms, int waits = 1)
+    // One frame that takes draw_ms to draw; waits = 0 makes its flips return at once, and a
+    // repeated flip takes stall_ms more (the system taking the processor away).
+    void frame(double draw_ms, int waits = 1, double stall_ms = 0)
     {
         double start = now;
         int flips = frame_flips(&pacing), flip_ms[MOST_REFRESHES];
         double since = start, t = start + draw_ms;
         for (int i = 0; i < flips; i++) {
+            t += i > 0 ? stall_ms : 0;
             t = waits ? next_refresh(t) : t + 0.2;
             if (i == 0 && waits) {
                 long long shown = std::llround(t / refresh_ms);
@@ -160,6 +162,16 @@ TEST(fullscreen_pacing, one_slow_frame_or_a_burst_of_fast_flips_does_not_change_
             fast.frame(1.5);
             ASSERT_EQ(fast.pacing.refreshes, 3) << "round " << round << ", frame " << i;
         }
+    }
+
+    // Held where the flip waits for nothing, a repeated flip that stalls for 40 ms once in
+    // every block of them keeps it held.
+    simulated_display none{1000.0 / 60};
+    none.run(2, 1.5, 0);
+    ASSERT_EQ(none.pacing.refreshes, 0);
+    for (int i = 0; i < BLOCK_FLIPS * PROBE_EVERY_FRAMES * 4; i++) {
+        none.frame(1.5, 0, i % (BLOCK_FLIPS * PROBE_EVERY_FRAMES) == 0 ? 40 : 0);
+        ASSERT_EQ(none.pacing.refreshes, 0) << "frame " << i;
     }
 
     // While the rate is still being learnt at 144 Hz, slow frames among the first ones delay it only a little.
