@@ -12,10 +12,11 @@
 // compositor times it: the frame loop follows that as it follows a flip that waits for the
 // display. Where Windows cannot say when a refresh happens (composition off; Wine) the flip
 // returns at once and the frame loop holds the show to its 50 frames a second. Either way
-// the magnification's cost is the thread's. This file keeps the monitor and the window's place;
-// video_windows_presenter the thread, video_changes what changed, video_windows_show the
-// magnification onto SDL's window, video_windows_refresh the wait. Under the dummy driver (the recorder) the show draws on
-// SDL's own surface, unmagnified.
+// the magnification's cost is the thread's. Under the dummy driver (the recorder) the show
+// draws on SDL's own surface, unmagnified.
+// This file keeps the monitor and the window's place; video_windows_presenter the thread,
+// video_changes what changed, video_windows_show the magnification onto SDL's window,
+// video_windows_refresh the wait.
 #include "platform/video.h"
 
 #include "platform/os.h"
