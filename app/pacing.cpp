@@ -67,16 +67,17 @@ int frame_flips(const flip_pacing* pacing)
 }
 
 // A whole block's finding, without its longest flip, changes the pace only when the next
-// block finds the same.
+// block finds the same; the very first block's at once, so that a show that starts too fast
+// is held within a block.
 static void judge_block(flip_pacing* pacing)
 {
     int ms = pacing->block_ms - pacing->block_longest;
     int found = ms > 0 ? refreshes_per_frame((pacing->block_flips - 1) * 1000000LL / ms) : 0;
     if (found == pacing->refreshes) {
-        pacing->finding = -1;
-    } else if (found == pacing->finding) {
+        pacing->finding = NOTHING_NEW;
+    } else if (found == pacing->finding || pacing->finding == FIRST_BLOCK) {
         pacing->refreshes = found;
-        pacing->finding = -1;
+        pacing->finding = NOTHING_NEW;
         pacing->held_frames = 0;
     } else {
         pacing->finding = found;

@@ -33,16 +33,19 @@ constexpr int PROBE_EVERY_FRAMES = 4;  // while held, every this many frames the
 static_assert(MOST_REFRESHES >= 2, "a held frame is flipped twice now and then");
 static_assert(BLOCK_FLIPS >= 2, "a block is judged without its longest flip");
 
+constexpr int NOTHING_NEW = -1; // the last block found what is followed
+constexpr int FIRST_BLOCK = -2; // no block judged yet: the first decides alone
+
 struct flip_pacing {
     int refreshes;   // following: each frame is flipped this many times; 0: held to FRAME_BUDGET_MS
-    int finding;     // what the last block found, where that differs from refreshes; -1: nothing new
+    int finding;     // what the last block found, where that differs from refreshes; NOTHING_NEW; FIRST_BLOCK
     int block_flips; // flips judged so far in the current block, their milliseconds and the longest
     int block_ms;
     int block_longest;
     int held_frames; // while held: frames since the hold began
 };
 // Follows every flip until the first blocks are judged.
-constexpr flip_pacing PACING_AT_START = {1, -1, 0, 0, 0, 0};
+constexpr flip_pacing PACING_AT_START = {1, FIRST_BLOCK, 0, 0, 0, 0};
 
 // How many refreshes each frame lasts on a display of refresh_mhz (thousandths of a hertz);
 // 0 where no whole number gives a rate within the bounds.

@@ -136,8 +136,15 @@ TEST(fullscreen_pacing, each_display_gets_the_whole_refreshes_nearest_50_frames_
     EXPECT_EQ(refreshes_per_frame(143900), 3);
     EXPECT_EQ(refreshes_per_frame(76000), 1);
 
-    // A flip that waits for nothing at all (a virtual display) is held to the budget.
+    // A flip that waits for nothing at all (a virtual display) is held to the budget, from
+    // the first block of flips on.
     simulated_display none{1000.0 / 60};
+    int unpaced = 0;
+    while (none.pacing.refreshes && unpaced < 1000) {
+        none.frame(1.5, 0);
+        unpaced++;
+    }
+    EXPECT_EQ(unpaced, BLOCK_FLIPS);
     none.run(2, 1.5, 0);
     EXPECT_EQ(none.pacing.refreshes, 0);
     EXPECT_NEAR(none.run(10, 1.5, 0), 50, 1.0);
