@@ -14,7 +14,7 @@
 int quit_request = 0;
 
 // The full-screen pacing, stepped once a frame by pace_frame.
-static flip_pacing fullscreen_pacing = {0, 0, 0, 0};
+static flip_pacing fullscreen_pacing = PACING_AT_START;
 
 void handle_event(const SDL_Event* event)
 {
@@ -80,10 +80,22 @@ void pace_frame(const frame_clock* start)
         wait_frame_rest(start, FRAME_BUDGET_MS);
         return;
     }
-    frame_clock now;
-    clock_now(&now);
-    // The step judges this flip; the sleep that may follow is not part of what it sees.
-    if (pace_step(&fullscreen_pacing, elapsed_ms(start, &now)))
+    // present_frame flipped once; a frame that lasts several refreshes is flipped again for
+    // each. NOTE: a repeated flip shows the same picture only because the show's surface is
+    // one the video layer copies from (sdl12-compat's, our Windows layer's), never a page of
+    // a hardware double buffer, where it would bring back the frame before.
+    int flip_ms[MOST_REFRESHES];
+    int flips = frame_flips(&fullscreen_pacing);
+    frame_clock since = *start, now;
+    for (int i = 0; i < flips; i++) {
+        if (i > 0)
+            video_flip(screen);
+        clock_now(&now);
+        flip_ms[i] = elapsed_ms(&since, &now);
+        since = now;
+    }
+    // The step judges the flips; the sleep that may follow is not part of what it sees.
+    if (pace_step(&fullscreen_pacing, flip_ms, flips))
         wait_frame_rest(start, FRAME_BUDGET_MS);
 }
 

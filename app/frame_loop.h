@@ -18,7 +18,8 @@ void draw_frame();
 // Presents the frame: a flip in full screen, the three changing regions in a window.
 void present_frame();
 // Paces the loop after the present: a window sleeps out the rest of FRAME_BUDGET_MS since
-// start; full screen steps pace_step and does so only while the rule holds it.
+// start; full screen flips the frame again for each further refresh it lasts (frame_flips),
+// steps pace_step and sleeps out the budget only while the rule holds it.
 void pace_frame(const frame_clock* start);
 // The work after the present: advances the backdrop's motion.
 void finish_frame();

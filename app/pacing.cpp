@@ -1,4 +1,4 @@
-// pacing.cpp -- the frame clock, the rest of a frame's budget, and the rule that holds full screen to 50 frames a second
+// pacing.cpp -- the frame clock, the rest of a frame's budget, and how many refreshes a full-screen frame lasts
 #include "app/pacing.h"
 
 #include "platform/os.h"
@@ -36,47 +36,85 @@ void wait_frame_rest(const frame_clock* start, int budget_ms)
         Sleep(static_cast<uint32_t>(rest));
 }
 
-// The show counts frames, and was made for displays of 50 to 60 Hz. In full screen it
-// follows the flip, which on such a display waits for the next refresh. Where the flip
-// comes back faster -- a display above about 75 Hz, or a flip that waits for nothing --
-// following it would run the whole show too fast, so the loop is held to the window's
-// 20 ms budget instead.
-//
-// Following: flip_ms is the refresh period (start is taken just after the previous flip).
-// Each fast flip adds one to a score and each slow one takes one away; at
-// FAST_FLIPS_TO_HOLD the loop is held. A burst of fast flips shorter than that on a 60 Hz
-// display, or a slow frame among many fast ones, does not change the decision.
-//
-// Holding: flip_ms is the drawing plus the wait for the next refresh, and that wait is
-// shorter than one refresh period. On a fast display it stays under FAST_FLIP_MS; on a
-// display of 75 Hz or less the wait drifts against our 20 ms, and a sixth of the flips
-// (at 72 Hz) to a third (at 60 Hz) come back late. So the flips are counted in blocks of HOLD_BLOCK_FRAMES, and
-// SLOW_FLIPS_TO_FOLLOW slow ones in a block go back to following the flip: a single slow
-// frame never does. At exactly 50 Hz the wait may stay short; holding then gives the same
-// 50 frames per second anyway.
-int pace_step(flip_pacing* pacing, int flip_ms)
+int refreshes_per_frame(long long refresh_mhz)
 {
-    int fast = flip_ms < FAST_FLIP_MS;
-    if (!pacing->hold) {
-        if (fast)
-            pacing->fast_score++;
-        else if (pacing->fast_score > 0)
-            pacing->fast_score--;
-        if (pacing->fast_score >= FAST_FLIPS_TO_HOLD) {
-            pacing->hold = 1;
-            pacing->block_frames = 0;
-            pacing->slow_flips = 0;
+    const long long show = SHOW_FPS * 1000LL;
+    const long long lowest = FOLLOW_FPS_LOWEST * (100LL - RATE_SLACK_PERCENT) * 10;
+    const long long highest = FOLLOW_FPS_HIGHEST * (100LL + RATE_SLACK_PERCENT) * 10;
+    // A display slower than the bounds is followed all the same: nothing would be smoother.
+    if (refresh_mhz < lowest)
+        return 1;
+    int best = 0;
+    long long best_ratio = 0; // the rate's ratio to the show's, the larger over the smaller, in millionths
+    for (int k = 1; k <= MOST_REFRESHES; k++) {
+        long long rate = refresh_mhz / k;
+        if (rate < lowest || rate > highest)
+            continue;
+        long long ratio = rate > show ? rate * 1000000 / show : show * 1000000 / rate;
+        if (!best || ratio < best_ratio) {
+            best = k;
+            best_ratio = ratio;
         }
-        return pacing->hold;
     }
-    pacing->block_frames++;
-    pacing->slow_flips += !fast;
-    if (pacing->slow_flips >= SLOW_FLIPS_TO_FOLLOW) {
-        pacing->hold = 0;
-        pacing->fast_score = 0;
-    } else if (pacing->block_frames >= HOLD_BLOCK_FRAMES) {
-        pacing->block_frames = 0;
-        pacing->slow_flips = 0;
+    return best;
+}
+
+int frame_flips(const flip_pacing* pacing)
+{
+    if (pacing->refreshes)
+        return pacing->refreshes;
+    return pacing->held_frames % PROBE_EVERY_FRAMES == 0 ? 2 : 1;
+}
+
+// A whole block's finding, without its longest flip, changes the pace only when the next
+// block finds the same; the very first block's at once, so that a show that starts too fast
+// is held within a block.
+static void judge_block(flip_pacing* pacing)
+{
+    int ms = pacing->block_ms - pacing->block_longest;
+    int found = ms > 0 ? refreshes_per_frame((pacing->block_flips - 1) * 1000000LL / ms) : 0;
+    if (found == pacing->refreshes) {
+        pacing->finding = NOTHING_NEW;
+    } else if (found == pacing->finding || pacing->finding == FIRST_BLOCK) {
+        pacing->refreshes = found;
+        pacing->finding = NOTHING_NEW;
+        pacing->held_frames = 0;
+    } else {
+        pacing->finding = found;
     }
-    return pacing->hold;
+    pacing->block_flips = 0;
+    pacing->block_ms = 0;
+    pacing->block_longest = 0;
+}
+
+// The show counts frames, and was made for 50 frames a second. On a display whose flip
+// waits for its next refresh, a frame flipped k times stays on the screen exactly k
+// refreshes, so every frame is flipped the k that brings the display's rate nearest the
+// show's (60 Hz: once; 144 Hz: three times, 48 frames a second). The display's refresh is
+// learnt from the flips themselves: while following, every flip lasts one refresh (the
+// first of a frame takes the drawing in, which fits within one), so a block of
+// BLOCK_FLIPS flips gives the rate to a fraction of a hertz even from a millisecond clock.
+// A block's longest flip is left out (a slow frame, or the system taking the processor away
+// for a moment), and only a finding that two blocks in a row agree on changes the pace: a
+// few slow frames change nothing, while a window moved to another monitor, or a
+// display switching its rate, is followed within two blocks.
+//
+// Held: the frame's first flip takes the drawing and part of a refresh, which tells
+// nothing; so every PROBE_EVERY_FRAMES frames the frame is flipped a second time, and only
+// those second flips, with no drawing before them, are judged. A display that starts
+// waiting for its refreshes again is followed once two blocks of them say so.
+int pace_step(flip_pacing* pacing, const int* flip_ms, int flips)
+{
+    int first = pacing->refreshes ? 0 : 1;
+    for (int i = first; i < flips; i++) {
+        int ms = flip_ms[i] > 0 ? flip_ms[i] : 0;
+        pacing->block_ms += ms;
+        if (ms > pacing->block_longest)
+            pacing->block_longest = ms;
+        if (++pacing->block_flips == BLOCK_FLIPS)
+            judge_block(pacing);
+    }
+    if (!pacing->refreshes)
+        pacing->held_frames++;
+    return pacing->refreshes == 0;
 }

@@ -18,21 +18,42 @@ int frame_rest_ms(const frame_clock* start, const frame_clock* now, int budget_m
 // Sleeps out what is left of budget_ms since start.
 void wait_frame_rest(const frame_clock* start, int budget_ms);
 
-// Full screen follows the flip while the flip waits for a display of 75 Hz or less,
-// and is held to FRAME_BUDGET_MS where the flip comes back faster (see pace_step).
-constexpr int FAST_FLIP_MS = 13;          // a flip period below this is a display above about 75 Hz
-constexpr int FAST_FLIPS_TO_HOLD = 25;    // net fast flips, while following, that start holding
-constexpr int HOLD_BLOCK_FRAMES = 100;    // while holding, flips are judged in blocks of this many
-constexpr int SLOW_FLIPS_TO_FOLLOW = 10;  // slow flips in one block that go back to following
+// Full screen follows the display by whole refreshes: each frame is flipped the same number
+// of times, one refresh each, the number that brings the display's rate nearest the show's
+// own by ratio within FOLLOW_FPS_LOWEST to FOLLOW_FPS_HIGHEST. Where no whole number up to
+// MOST_REFRESHES fits (flips that wait for nothing come back faster than any display
+// refreshes) the loop is held to FRAME_BUDGET_MS (see pace_step).
+constexpr int SHOW_FPS = 1000 / FRAME_BUDGET_MS; // the rate the show was made for
+constexpr int FOLLOW_FPS_LOWEST = 45;
+constexpr int FOLLOW_FPS_HIGHEST = 75;
+constexpr int RATE_SLACK_PERCENT = 2;  // a measured rate this close outside the bounds counts as within
+constexpr int MOST_REFRESHES = 8;      // a frame is flipped at most this many times
+constexpr int BLOCK_FLIPS = 24;        // flips are judged in blocks of this many
+constexpr int PROBE_EVERY_FRAMES = 4;  // while held, every this many frames the frame is flipped twice
+static_assert(MOST_REFRESHES >= 2, "a held frame is flipped twice now and then");
+static_assert(BLOCK_FLIPS >= 2, "a block is judged without its longest flip");
+
+constexpr int NOTHING_NEW = -1; // the last block found what is followed
+constexpr int FIRST_BLOCK = -2; // no block judged yet: the first decides alone
 
 struct flip_pacing {
-    int hold;         // 1: hold the loop to FRAME_BUDGET_MS; 0: follow the flip
-    int fast_score;   // while following: fast flips less slow ones, never below 0
-    int block_frames; // while holding: frames judged so far in the current block
-    int slow_flips;   // while holding: slow flips in the current block
+    int refreshes;   // following: each frame is flipped this many times; 0: held to FRAME_BUDGET_MS
+    int finding;     // what the last block found, where that differs from refreshes; NOTHING_NEW; FIRST_BLOCK
+    int block_flips; // flips judged so far in the current block, their milliseconds and the longest
+    int block_ms;
+    int block_longest;
+    int held_frames; // while held: frames since the hold began
 };
+// Follows every flip until the first blocks are judged.
+constexpr flip_pacing PACING_AT_START = {1, FIRST_BLOCK, 0, 0, 0, 0};
 
-// One full-screen frame's step, frame-exact and without a display. flip_ms is the time
-// from the frame's start to the return of its flip, with no sleep of ours in it. Returns 1
-// when the loop is held (the rest of FRAME_BUDGET_MS is slept out now), 0 when it follows the flip.
-int pace_step(flip_pacing* pacing, int flip_ms);
+// How many refreshes each frame lasts on a display of refresh_mhz (thousandths of a hertz);
+// 0 where no whole number gives a rate within the bounds.
+int refreshes_per_frame(long long refresh_mhz);
+// How many times this frame is to be flipped.
+int frame_flips(const flip_pacing* pacing);
+// One full-screen frame's step, frame-exact and without a display. flip_ms[i] is the time up
+// to the return of the frame's flip i: the first from the frame's start, each repeat from the
+// flip before it, with no sleep of ours in any. Returns 1 when the loop is held (the rest of
+// FRAME_BUDGET_MS is slept out now), 0 when it follows the display.
+int pace_step(flip_pacing* pacing, const int* flip_ms, int flips);

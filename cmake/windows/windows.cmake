@@ -19,7 +19,8 @@ set(SDL_DLL ${SWAYBOARD_WINDOWS_PREFIX}/bin/SDL.dll)
 if(NOT EXISTS ${SDL_DLL})
   message(FATAL_ERROR "${SDL_DLL} is missing: run tools/deps/build_windows_deps.sh first (make windows does)")
 endif()
-target_link_libraries(swayboard_os PUBLIC winmm)
+# winmm for the fine sleep; dwmapi for the compositor's timing, which full screen's flip waits on.
+target_link_libraries(swayboard_os PUBLIC winmm dwmapi)
 foreach(program swayboard swayboard-capture)
   target_link_libraries(${program} PRIVATE mingw32 ${SDLMAIN_LIBRARY})
   # NOTE: -static reaches only libraries named by -l; SDL's import library is given by its

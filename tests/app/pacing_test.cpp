@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 TEST(frame_pacing, sleeps_only_what_is_left_of_the_budget)
 {
@@ -39,26 +41,42 @@ TEST(frame_pacing, the_clock_moves_forward_in_milliseconds)
     EXPECT_EQ(a.microseconds % 1000, 0);
 }
 
-// A full-screen loop on a simulated display: the flip returns at the first refresh after
-// the frame is drawn (or at once where it waits for nothing), the clock reads whole
-// milliseconds, and a held frame sleeps out the rest of its budget as wait_frame_rest does.
+// A full-screen loop on a simulated display: a flip returns at the first refresh after the
+// frame is drawn or after the flip before it (or at once where it waits for nothing), the
+// clock reads whole milliseconds, and a held frame sleeps out the rest of its budget as
+// wait_frame_rest does.
 struct simulated_display {
     double refresh_ms;   // one refresh period
     double now = 0;      // simulated time in milliseconds
-    flip_pacing pacing{};
+    flip_pacing pacing = PACING_AT_START;
     int frames = 0;
+    long long last_refresh = -1; // the refresh the last frame first showed at
+    int apart[MOST_REFRESHES + 2] = {}; // frames by how many refreshes after the one before they showed (the last: more)
 
-    // One frame that takes draw_ms to draw; waits = 0 makes its flip return at once.
-    void frame(double draw_ms, int waits = 1)
+    double next_refresh(double t) { return (std::floor(t / refresh_ms + 1e-9) + 1) * refresh_ms; }
+    // One frame that takes draw_ms to draw; waits = 0 makes its flips return at once, and a
+    // repeated flip takes stall_ms more (the system taking the processor away).
+    void frame(double draw_ms, int waits = 1, double stall_ms = 0)
     {
         double start = now;
-        double drawn = start + draw_ms;
-        double flipped = waits ? std::ceil(drawn / refresh_ms) * refresh_ms : drawn + 0.2;
-        int flip_ms = int(std::floor(flipped)) - int(std::floor(start));
-        now = flipped;
-        if (pace_step(&pacing, flip_ms) && flip_ms < FRAME_BUDGET_MS)
-            now += FRAME_BUDGET_MS - flip_ms + 0.1; // a sleep ends a little late, never early
-        now += 0.05;                                // the work after the present
+        int flips = frame_flips(&pacing), flip_ms[MOST_REFRESHES];
+        double since = start, t = start + draw_ms;
+        for (int i = 0; i < flips; i++) {
+            t += i > 0 ? stall_ms : 0;
+            t = waits ? next_refresh(t) : t + 0.2;
+            if (i == 0 && waits) {
+                long long shown = std::llround(t / refresh_ms);
+                if (last_refresh >= 0)
+                    apart[std::min<long long>(shown - last_refresh, MOST_REFRESHES + 1)]++;
+                last_refresh = shown;
+            }
+            flip_ms[i] = int(std::floor(t)) - int(std::floor(since));
+            since = t;
+        }
+        now = t;
+        if (pace_step(&pacing, flip_ms, flips) && now - start < FRAME_BUDGET_MS)
+            now = start + FRAME_BUDGET_MS + 0.1; // a sleep ends a little late, never early
+        now += 0.05;                             // the work after the present
         frames++;
     }
     // Frames per second over seconds of frames drawn in draw_ms each.
@@ -66,112 +84,157 @@ struct simulated_display {
     {
         double from = now;
         int counted = frames;
+        std::fill(std::begin(apart), std::end(apart), 0);
         while (now - from < seconds * 1000)
             frame(draw_ms, waits);
         return (frames - counted) * 1000.0 / (now - from);
     }
+    // Of the frames since run began, those not k refreshes after the one before.
+    int uneven(int k) const
+    {
+        int others = 0;
+        for (int n = 0; n <= MOST_REFRESHES + 1; n++)
+            others += n == k ? 0 : apart[n];
+        return others;
+    }
 };
 
-TEST(fullscreen_pacing, follows_displays_up_to_75_hz_and_holds_faster_ones_to_50_frames_a_second)
+TEST(fullscreen_pacing, each_display_gets_the_whole_refreshes_nearest_50_frames_a_second)
 {
     struct {
         double hz;
-        int held;
+        int refreshes; // 0: held to the budget
         double fps;
     } cases[] = {
-        {50, 0, 50},   // the show's own rates: the flip is followed
-        {60, 0, 60},
-        {72, 0, 72},   // still within what the show tolerates
-        {100, 1, 50},  // every faster display is held to the budget
-        {120, 1, 50},
-        {144, 1, 50},
-        {240, 1, 50},
+        {50, 1, 50},   // the show's own rate
+        {60, 1, 60},
+        {72, 1, 72},
+        {75, 1, 75},   // the highest rate followed one refresh a frame
+        {85, 0, 49},   // neither 85 nor 42.5 is within the bounds: held (a probe's second flip costs a little)
+        {90, 2, 45},
+        {100, 2, 50},
+        {120, 2, 60},
+        {144, 3, 48},
+        {165, 3, 55},
+        {240, 5, 48},
+        {360, 7, 360.0 / 7},
+        {30, 1, 30},   // a display slower than the bounds is followed: nothing is smoother
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(refreshes_per_frame(std::llround(c.hz * 1000)), c.refreshes) << c.hz << " Hz";
         simulated_display d{1000.0 / c.hz};
-        d.run(2); // settle: the decision is made within the first second
+        d.run(2); // settle: the rate is learnt within the first second
         double fps = d.run(10);
-        EXPECT_EQ(d.pacing.hold, c.held) << c.hz << " Hz";
-        EXPECT_NEAR(fps, c.fps, 1.0) << c.hz << " Hz";
+        EXPECT_EQ(d.pacing.refreshes, c.refreshes) << c.hz << " Hz";
+        EXPECT_NEAR(fps, c.fps, 0.6) << c.hz << " Hz";
+        if (c.refreshes) {
+            EXPECT_EQ(d.uneven(c.refreshes), 0) << c.hz << " Hz: frames not " << c.refreshes << " refreshes apart";
+        }
     }
+    // A display a little off its nominal rate (59.94, 143.9 Hz) is paced as the nominal one.
+    EXPECT_EQ(refreshes_per_frame(59940), 1);
+    EXPECT_EQ(refreshes_per_frame(143900), 3);
+    EXPECT_EQ(refreshes_per_frame(76000), 1);
 
-    // A flip that waits for nothing at all (a virtual display) is held too.
+    // A flip that waits for nothing at all (a virtual display) is held to the budget, from
+    // the first block of flips on.
     simulated_display none{1000.0 / 60};
+    int unpaced = 0;
+    while (none.pacing.refreshes && unpaced < 1000) {
+        none.frame(1.5, 0);
+        unpaced++;
+    }
+    EXPECT_EQ(unpaced, BLOCK_FLIPS);
     none.run(2, 1.5, 0);
-    EXPECT_EQ(none.pacing.hold, 1);
+    EXPECT_EQ(none.pacing.refreshes, 0);
     EXPECT_NEAR(none.run(10, 1.5, 0), 50, 1.0);
 
-    // A machine too slow to draw within one refresh of a fast display follows every
-    // second refresh instead (72 frames a second at 144 Hz), which is not too fast.
+    // A machine too slow to draw within one refresh of a 144 Hz display shows each frame for
+    // two refreshes and is paced on that: evenly, at 72 frames a second, not too fast.
     simulated_display slow{1000.0 / 144};
     slow.run(2, 8.0);
-    EXPECT_EQ(slow.pacing.hold, 0);
+    EXPECT_NEAR(slow.run(10, 8.0), 72, 1.0);
+    EXPECT_EQ(slow.uneven(2), 0);
 }
 
-TEST(fullscreen_pacing, one_slow_frame_or_a_burst_of_fast_flips_does_not_change_the_decision)
+TEST(fullscreen_pacing, one_slow_frame_or_a_burst_of_fast_flips_does_not_change_the_pace)
 {
-    // Held at 144 Hz, a frame that takes 40 ms (or a run of nine of them) keeps it held.
+    // At 144 Hz, a frame that takes 40 ms, now and then, keeps three refreshes a frame.
     simulated_display fast{1000.0 / 144};
     fast.run(2);
-    ASSERT_EQ(fast.pacing.hold, 1);
-    for (int slow_frames : {1, SLOW_FLIPS_TO_FOLLOW - 1}) {
-        for (int i = 0; i < slow_frames; i++)
-            fast.frame(40);
-        for (int i = 0; i < HOLD_BLOCK_FRAMES * 3; i++) {
+    ASSERT_EQ(fast.pacing.refreshes, 3);
+    for (int round = 0; round < 5; round++) {
+        fast.frame(40);
+        for (int i = 0; i < BLOCK_FLIPS * 3; i++) {
             fast.frame(1.5);
-            ASSERT_EQ(fast.pacing.hold, 1) << slow_frames << " slow frames, then frame " << i;
+            ASSERT_EQ(fast.pacing.refreshes, 3) << "round " << round << ", frame " << i;
         }
     }
 
-    // While the decision is still open at 144 Hz, slow frames among the first ones delay it only a little.
-    simulated_display starting{1000.0 / 144};
-    for (int i = 0; i < 60 && !starting.pacing.hold; i++)
-        starting.frame(i % 5 == 2 ? 30 : 1.5);
-    EXPECT_EQ(starting.pacing.hold, 1);
+    // Held where the flip waits for nothing, a repeated flip that stalls for 40 ms once in
+    // every block of them keeps it held.
+    simulated_display none{1000.0 / 60};
+    none.run(2, 1.5, 0);
+    ASSERT_EQ(none.pacing.refreshes, 0);
+    for (int i = 0; i < BLOCK_FLIPS * PROBE_EVERY_FRAMES * 4; i++) {
+        none.frame(1.5, 0, i % (BLOCK_FLIPS * PROBE_EVERY_FRAMES) == 0 ? 40 : 0);
+        ASSERT_EQ(none.pacing.refreshes, 0) << "frame " << i;
+    }
 
-    // Following at 60 Hz, bursts of flips that wait for nothing (a window manager briefly
-    // not syncing), each well short of FAST_FLIPS_TO_HOLD and a second apart, are not taken
-    // for a fast display. (The first flip after a burst may wait less than a refresh too.)
+    // While the rate is still being learnt at 144 Hz, slow frames among the first ones delay it only a little.
+    simulated_display starting{1000.0 / 144};
+    for (int i = 0; i < 200 && starting.pacing.refreshes != 3; i++)
+        starting.frame(i < 40 && i % 10 == 2 ? 30 : 1.5);
+    EXPECT_EQ(starting.pacing.refreshes, 3);
+
+    // Following at 60 Hz, bursts of flips that wait for nothing (a window manager briefly not
+    // syncing), each shorter than a block and a second apart, are not taken for another display.
     simulated_display sixty{1000.0 / 60};
     sixty.run(2);
     for (int burst = 0; burst < 3; burst++) {
-        for (int i = 0; i < FAST_FLIPS_TO_HOLD / 2; i++) {
+        for (int i = 0; i < BLOCK_FLIPS / 2; i++) {
             sixty.frame(1.5, 0);
-            ASSERT_EQ(sixty.pacing.hold, 0) << "burst " << burst << ", fast flip " << i;
+            ASSERT_EQ(sixty.pacing.refreshes, 1) << "burst " << burst << ", fast flip " << i;
         }
         for (int i = 0; i < 60; i++) {
             sixty.frame(1.5);
-            ASSERT_EQ(sixty.pacing.hold, 0) << "burst " << burst << ", then frame " << i;
+            ASSERT_EQ(sixty.pacing.refreshes, 1) << "burst " << burst << ", then frame " << i;
         }
     }
     EXPECT_NEAR(sixty.run(5), 60, 1.0);
-    EXPECT_EQ(sixty.pacing.hold, 0);
+    EXPECT_EQ(sixty.uneven(1), 0);
 }
 
-TEST(fullscreen_pacing, a_display_that_slows_down_is_followed_again)
+TEST(fullscreen_pacing, a_display_that_changes_its_rate_is_followed_again)
 {
-    // Flips that stop waiting for a while (a hidden window, say) are held to the budget;
-    // once they wait for a 60 or 72 Hz refresh again the loop follows them within a few blocks.
-    for (double hz : {60.0, 72.0}) {
+    // Flips that stop waiting for a while (a hidden window, say) are held to the budget; once
+    // they wait for the refresh again, the loop follows them within a few seconds.
+    for (double hz : {60.0, 72.0, 144.0}) {
         simulated_display d{1000.0 / hz};
         d.run(2);
         d.run(3, 1.5, 0);
-        ASSERT_EQ(d.pacing.hold, 1) << hz << " Hz";
+        ASSERT_EQ(d.pacing.refreshes, 0) << hz << " Hz";
         int frames_to_follow = 0;
-        while (d.pacing.hold && frames_to_follow < HOLD_BLOCK_FRAMES * 5) {
+        while (!d.pacing.refreshes && frames_to_follow < 1000) {
             d.frame(1.5);
             frames_to_follow++;
         }
-        EXPECT_EQ(d.pacing.hold, 0) << hz << " Hz";
-        EXPECT_LE(frames_to_follow, HOLD_BLOCK_FRAMES * 2) << hz << " Hz";
-        EXPECT_NEAR(d.run(5), hz, 1.0) << hz << " Hz";
+        // Two blocks of probes that agree, and at most one that began before the change.
+        EXPECT_LE(frames_to_follow, 3 * BLOCK_FLIPS * PROBE_EVERY_FRAMES) << hz << " Hz";
+        d.run(1);
+        int k = refreshes_per_frame(std::llround(hz * 1000));
+        EXPECT_NEAR(d.run(5), hz / k, 1.0) << hz << " Hz";
+        EXPECT_EQ(d.uneven(k), 0) << hz << " Hz";
     }
+
+    // A window moved from a 60 Hz monitor to a 144 Hz one, and back, or onto a 120 Hz one.
     simulated_display d{1000.0 / 60};
     d.run(2);
-
-    // The same display moved to 144 Hz is held again.
-    d.refresh_ms = 1000.0 / 144;
-    d.run(2);
-    EXPECT_EQ(d.pacing.hold, 1);
-    EXPECT_NEAR(d.run(5), 50, 1.0);
+    for (double hz : {144.0, 60.0, 120.0}) {
+        d.refresh_ms = 1000.0 / hz;
+        d.run(1);
+        int k = refreshes_per_frame(std::llround(hz * 1000));
+        EXPECT_NEAR(d.run(5), hz / k, 1.0) << hz << " Hz";
+        EXPECT_EQ(d.uneven(k), 0) << hz << " Hz";
+    }
 }

@@ -34,8 +34,10 @@ SHOW_W=800 SHOW_H=600
 # Two seconds of 44,100 Hz stereo S16 from the disk audio driver, and a sound that is heard.
 ENOUGH_AUDIO=$((44100 * 4 * 2))
 SOUND_PEAK=1000
-# Windows' own DLLs, which a program may import without shipping them.
-SYSTEM_DLLS="kernel32.dll user32.dll gdi32.dll msvcrt.dll winmm.dll advapi32.dll shell32.dll ole32.dll dsound.dll"
+# Windows' own DLLs, which a program may import without shipping them (dwmapi.dll, the
+# desktop compositor's, since Vista).
+SYSTEM_DLLS="kernel32.dll user32.dll gdi32.dll msvcrt.dll winmm.dll advapi32.dll shell32.dll ole32.dll dsound.dll
+             dwmapi.dll"
 # How long each measurement of full screen's frame rate lasts, and the rate the show keeps.
 RATE_SECONDS=5
 RATE_LOW=48 RATE_HIGH=52
