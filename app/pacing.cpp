@@ -2,6 +2,7 @@
 #include "app/pacing.h"
 
 #include "platform/os.h"
+#include "platform/refresh_cadence.h"
 
 void clock_now(frame_clock* clock)
 {
@@ -38,25 +39,13 @@ void wait_frame_rest(const frame_clock* start, int budget_ms)
 
 int refreshes_per_frame(long long refresh_mhz)
 {
-    const long long show = SHOW_FPS * 1000LL;
-    const long long lowest = FOLLOW_FPS_LOWEST * (100LL - RATE_SLACK_PERCENT) * 10;
-    const long long highest = FOLLOW_FPS_HIGHEST * (100LL + RATE_SLACK_PERCENT) * 10;
-    // A display slower than the bounds is followed all the same: nothing would be smoother.
-    if (refresh_mhz < lowest)
+    if (refresh_mhz <= 0)
+        return 0;
+    // A display slower than any whole number allows is followed all the same: nothing would be smoother.
+    if (refresh_mhz * 100 < WHOLE_RATE_LOWEST * 1000LL * (100 - REFRESH_SLACK_PERCENT))
         return 1;
-    int best = 0;
-    long long best_ratio = 0; // the rate's ratio to the show's, the larger over the smaller, in millionths
-    for (int k = 1; k <= MOST_REFRESHES; k++) {
-        long long rate = refresh_mhz / k;
-        if (rate < lowest || rate > highest)
-            continue;
-        long long ratio = rate > show ? rate * 1000000 / show : show * 1000000 / rate;
-        if (!best || ratio < best_ratio) {
-            best = k;
-            best_ratio = ratio;
-        }
-    }
-    return best;
+    int k = whole_refreshes(1000000.0 / static_cast<double>(refresh_mhz), FRAME_BUDGET_MS);
+    return k <= MOST_REFRESHES ? k : 0;
 }
 
 int frame_flips(const flip_pacing* pacing)

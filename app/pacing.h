@@ -20,13 +20,10 @@ void wait_frame_rest(const frame_clock* start, int budget_ms);
 
 // Full screen follows the display by whole refreshes: each frame is flipped the same number
 // of times, one refresh each, the number that brings the display's rate nearest the show's
-// own by ratio within FOLLOW_FPS_LOWEST to FOLLOW_FPS_HIGHEST. Where no whole number up to
-// MOST_REFRESHES fits (flips that wait for nothing come back faster than any display
+// own by ratio (whole_refreshes in platform/refresh_cadence.h, the page's rule too). Where no
+// whole number up to MOST_REFRESHES fits (flips that wait for nothing come back faster than any display
 // refreshes) the loop is held to FRAME_BUDGET_MS (see pace_step).
 constexpr int SHOW_FPS = 1000 / FRAME_BUDGET_MS; // the rate the show was made for
-constexpr int FOLLOW_FPS_LOWEST = 45;
-constexpr int FOLLOW_FPS_HIGHEST = 75;
-constexpr int RATE_SLACK_PERCENT = 2;  // a measured rate this close outside the bounds counts as within
 constexpr int MOST_REFRESHES = 8;      // a frame is flipped at most this many times
 constexpr int BLOCK_FLIPS = 24;        // flips are judged in blocks of this many
 constexpr int PROBE_EVERY_FRAMES = 4;  // while held, every this many frames the frame is flipped twice

@@ -28,8 +28,7 @@ add_library(PkgConfig::OPENMPT ALIAS web_openmpt)
 
 # The page's platform: sleeping that yields to the browser, its clock, the canvas and its
 # input with frames put at the page's refreshes, and the music handed to the sound worklet (or mixed here when the browser has none).
-add_library(swayboard_os STATIC platform/os_web.cpp platform/random.cpp platform/video_web.cpp platform/video_fit.cpp
-  platform/refresh_cadence.cpp)
+add_library(swayboard_os STATIC platform/os_web.cpp platform/random.cpp platform/video_web.cpp platform/video_fit.cpp)
 target_include_directories(swayboard_os PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(swayboard_os PUBLIC PkgConfig::SDL)
 add_library(swayboard_audio STATIC platform/bass_modules.cpp platform/bass_web.cpp platform/bass_one_thread.cpp)
