@@ -41,7 +41,9 @@ const std::vector<shown_frame>& shown_frames()
 
 int drawn_frames()
 {
-    return frames_drawn;
+    // The loop reads the input once before its first frame, to drop what came before the
+    // show was seen, and then once a frame.
+    return frames_drawn > 0 ? frames_drawn - 1 : 0;
 }
 
 uint64_t picture_hash(const void* pixels, int width, int height, int pitch)
