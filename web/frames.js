@@ -11,8 +11,9 @@ canvas.height = SCREEN_HEIGHT;
 const context = canvas.getContext("2d", { alpha: false, willReadFrequently: true });
 
 // What a run reports, for anyone measuring the page: when it started, when its first
-// frame showed, how many frames it has shown, whether it is running.
-export const run = { startedAt: 0, firstFrameMs: 0, framesShown: 0, running: false };
+// frame showed, how many frames it has shown and the time of the refresh the latest went
+// out at (its animation frame's), whether it is running.
+export const run = { startedAt: 0, firstFrameMs: 0, framesShown: 0, shownAt: 0, running: false };
 window.swayboard = run;
 
 // The image is a view of the show's whole screen, made again only when the memory grows
@@ -36,6 +37,8 @@ export function showRegion(memory, address, width, height, x, y, w, h) {
 }
 
 export function frameShown() {
+  // Within an animation frame (and its promise's continuation) the timeline holds that frame's time.
+  run.shownAt = document.timeline ? document.timeline.currentTime : performance.now();
   if (run.framesShown++ === 0)
     run.firstFrameMs = performance.now() - run.startedAt;
 }

@@ -2,9 +2,10 @@
 //
 // The probe runs before the page's own script (and before any other script that wraps
 // requestAnimationFrame) and, at every animation frame while
-// window.cadenceProbe.on is set, notes the frame's time and how many frames the page has
-// put so far. Its callback comes before the show's in every frame, so a frame put at a
-// refresh is counted at the next one, for every frame alike.
+// window.cadenceProbe.on is set, notes the frame's time, how many frames the page has put
+// so far and the time of the refresh the latest went out at. A frame's hold is judged by
+// that time, the page's own, since a busy browser may run the probe's callback after the
+// show's in one refresh and before it in the next.
 "use strict";
 
 const cadenceProbeScript = `(() => {
@@ -12,13 +13,13 @@ const cadenceProbeScript = `(() => {
   const animationFrame = window.requestAnimationFrame.bind(window); // as the browser gives it
   const tick = (time) => {
     if (probe.on && window.swayboard)
-      probe.samples.push([time, window.swayboard.framesShown]);
+      probe.samples.push([time, window.swayboard.framesShown, window.swayboard.shownAt]);
     animationFrame(tick);
   };
   animationFrame(tick);
 })()`;
 
-// The probe's samples taken so far, and a fresh start; resolves to [[time, frames], ...].
+// The probe's samples taken so far, and a fresh start; resolves to [[time, frames, shownAt], ...].
 const takeSamples = (page) => page.evaluate(`(() => {
   const samples = window.cadenceProbe.samples;
   window.cadenceProbe.samples = [];
@@ -41,7 +42,7 @@ function cadenceFigures(samples) {
     frames += put;
     lost += put - 1;
     if (lastPut >= 0) {
-      const hold = Math.round((samples[i][0] - samples[lastPut][0]) / period);
+      const hold = Math.round((samples[i][2] - samples[lastPut][2]) / period);
       holds.set(hold, (holds.get(hold) || 0) + 1);
     }
     lastPut = i;
