@@ -20,8 +20,10 @@ const BUTTON_MS = 1500;          // from navigation to a start button that works
 const FIRST_FRAME_MS = 8000;     // from the click to the show's first frame, on Slow 4G
 const SEEN_MS = 10000;           // input before the first frame has not ended the show this long after it
 const EARLY_CLICKS = 3;
-// The loading bar's track border and bar (index.html), as a screenshot shows them.
-const PROGRESS_COLOURS = [[0x60, 0x60, 0xc0], [0x80, 0x80, 0xe0]];
+// The loading bar's track, its border and the bar (index.html), as a screenshot shows them.
+// NOTE: the empty track is the progress at 0 %, and its border, a pixel at a fractional
+// position, may come out blended: the track's inside is always its own colour.
+const PROGRESS_COLOURS = [[0x1a, 0x1a, 0x24], [0x60, 0x60, 0xc0], [0x80, 0x80, 0xe0]];
 
 const pageState = (page) => page.evaluate(`(() => {
   const words = (id) => { const e = document.getElementById(id); return e.hidden ? "" : e.querySelector(".words").textContent; };
