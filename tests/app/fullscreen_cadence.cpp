@@ -130,7 +130,8 @@ TEST_P(fullscreen_cadence, each_frame_stays_its_whole_refreshes_and_the_frames_a
 }
 
 INSTANTIATE_TEST_SUITE_P(displays, fullscreen_cadence,
-                         ::testing::Values(display_case{60, 1, 59.5, 60.5}, // a frame every refresh, as before
+                         ::testing::Values(display_case{50, 1, 49.5, 50.5}, // the show's own rate
+                                           display_case{60, 1, 59.5, 60.5}, // a frame every refresh, as before
                                            display_case{120, 2, 57, 62},
                                            display_case{144, 3, 46, 50},
                                            display_case{0, 0, 49, 50.5}), // held to the window's budget

@@ -113,6 +113,18 @@ async function waitFor(test, timeoutMs, what) {
   }
 }
 
+// A browser's answer to one command, or an error once COMMAND_MS pass without one: a
+// browser whose page has hung fails the checks that need it instead of stopping the run.
+const COMMAND_MS = 180000; // generous: the machine may be busy
+function answered(promise, what) {
+  let timer = null;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(Object.assign(new Error(`${what}: no answer in ${COMMAND_MS / 1000} s`),
+      { unanswered: true })), COMMAND_MS);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // Starts headless Chromium with a new empty profile; resolves to a DevTools connection
 // with send(method, params, session), on(event, handler), close().
 async function launch(width, height) {
@@ -153,7 +165,7 @@ async function launch(width, height) {
     send(method, params = {}, sessionId = undefined) {
       const id = nextId++;
       socket.send(JSON.stringify({ id, method, params, sessionId }));
-      return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+      return answered(new Promise((resolve, reject) => pending.set(id, { resolve, reject })), `Chromium's ${method}`);
     },
     on(handler) { handlers.push(handler); },
     async close() {
@@ -329,4 +341,4 @@ function soundTapScript(sound, { recordFrames = 0, hideWorklet = false } = {}) {
   })()`;
 }
 
-module.exports = { serve, waitFor, launch, openPage, click, clickStart, soundTapScript, removeProfile, KEYS };
+module.exports = { serve, waitFor, answered, COMMAND_MS, launch, openPage, click, clickStart, soundTapScript, removeProfile, KEYS };

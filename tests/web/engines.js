@@ -1,7 +1,8 @@
 // engines.js -- Chromium, Firefox and WebKit behind one face, with the display and sound server each needs
 //
 // launchEngine(name, width, height, options) resolves to { name, pid, serverPids,
-// openPage(width, height), close() }; a page has goto, evaluate, click, key, touch and
+// openPage(width, height), unanswered(), close() } (unanswered: the error of a command the
+// browser never answered, after which it answers none); a page has goto, evaluate, click, key, touch and
 // close (browser.js). options go to the engine's launch (WebKit's { compositing, canvas },
 // Firefox's { prefs }).
 // Firefox plays through a PulseAudio of the run's own, WebKit too and draws in an Xvfb of
@@ -26,7 +27,7 @@ async function launchEngine(name, width, height, options = {}) {
   try {
     if (name === "Chromium") {
       const chromium = await browser.launch(width, height);
-      return { name, pid: chromium.pid, serverPids: [], chromium: true,
+      return { name, pid: chromium.pid, serverPids: [], chromium: true, unanswered: () => null,
         openPage: (w, h) => browser.openPage(chromium, w, h), close: () => chromium.close() };
     }
     const sound = await desktop.startSound();
@@ -41,6 +42,7 @@ async function launchEngine(name, width, height, options = {}) {
     }
     return { name, pid: engine.pid, serverPids: servers.map((server) => server.pid), chromium: false,
       openPage: engine.openPage,
+      unanswered: () => (engine.unanswered ? engine.unanswered() : null),
       async close() {
         try {
           await engine.close();

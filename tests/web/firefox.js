@@ -10,7 +10,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const WebSocket = require("ws");
-const { waitFor, removeProfile, KEYS } = require("./browser.js");
+const { waitFor, answered, removeProfile, KEYS } = require("./browser.js");
 const { stopped } = require("./desktop.js");
 
 const START_MS = 120000; // generous: the machine may be busy
@@ -84,7 +84,7 @@ async function launch(width, height, env = {}, prefs = {}) {
   const send = (method, params = {}) => {
     const id = nextId++;
     socket.send(JSON.stringify({ id, method, params }));
-    return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+    return answered(new Promise((resolve, reject) => pending.set(id, { resolve, reject })), `Firefox's ${method}`);
   };
   await send("session.new", { capabilities: {} });
 

@@ -21,7 +21,7 @@ const { cadenceProbeScript, takeSamples, cadenceFigures } = require("./cadence.j
 const [webDir, capture, ...engineNames] = process.argv.slice(2);
 const SOUND = pageConstants(webDir, ...SOUND_NAMES);
 const SOUND_RATE = SOUND.OUTPUT_RATE, CHANNELS = SOUND.OUTPUT_CHANNELS, QUANTUM = SOUND.RENDER_QUANTUM_FRAMES;
-const WIDTH = 800, HEIGHT = 600;
+const { SCREEN_WIDTH: WIDTH, SCREEN_HEIGHT: HEIGHT } = pageConstants(webDir, "SCREEN_WIDTH", "SCREEN_HEIGHT");
 const SOUND_FRAMES = 2 * SOUND_RATE; // two seconds of the tune compared
 const LOAD_SECONDS = 30;             // the tune played beside CPU-bound load, unbroken
 // The show's pace beside the load, frames a second against the page's clock: 50, give or
@@ -84,12 +84,20 @@ const SLOW_TIMERS_SCRIPT = `(() => {
 })()`;
 
 let passed = 0, failed = 0, engineName = "";
+let groupChecks = null; // while a group of checks runs, its results wait here
 function check(ok, what, detail) {
+  const result = { ok, line: `${ok ? "ok  " : "FAIL"} ${engineName}: ${what}${detail ? ` (${detail})` : ""}` };
+  if (groupChecks)
+    groupChecks.push(result);
+  else
+    tell(result);
+}
+function tell({ ok, line }) {
   if (ok)
     passed++;
   else
     failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${engineName}: ${what}${detail ? ` (${detail})` : ""}`);
+  console.log(line);
 }
 
 // The canvas's pixels as RGB bytes (and whether every one is opaque).
@@ -169,7 +177,7 @@ async function endsShow(page) {
 // quantum that holds its first sound: where a tap's recording starts.
 function recordedTune(work) {
   const wav = path.join(work, "sound.wav");
-  execFileSync(capture, ["--seed", "1", "--frames", `${SOUND_FRAMES / (SOUND_RATE / 50) + 50}`, "--audio", wav],
+  execFileSync(capture, ["--seed", "1", "--seconds", `${SOUND_FRAMES / SOUND_RATE + 1}`, "--audio", wav],
     { stdio: ["ignore", "ignore", "inherit"], env: { ...process.env, SDL_VIDEODRIVER: "dummy" } });
   const bytes = fs.readFileSync(wav);
   const samples = new Int16Array(bytes.buffer.slice(bytes.byteOffset + 44, bytes.byteOffset + bytes.length));
@@ -364,6 +372,37 @@ async function checkCadence(site, c) {
   }
 }
 
+// A group of checks against browser.engine. A browser that stops answering (WebKitGTK's web
+// process has hung for good in its own audio pipeline, its GStreamer state change and its
+// worklet thread waiting on each other, about once in 30 starts of the sound tap beside
+// load) is said so and replaced, and the group runs once more in the new one; the results
+// of its first run are dropped.
+async function inGroup(browser, group) {
+  for (let attempt = 1; ; attempt++) {
+    groupChecks = [];
+    let error = null;
+    try {
+      await group(browser.engine);
+    } catch (thrown) {
+      error = thrown;
+    }
+    const results = groupChecks;
+    groupChecks = null;
+    const stuck = error && error.unanswered ? error : browser.engine.unanswered();
+    if (stuck && attempt === 1) {
+      console.log(`note ${engineName}: the browser stopped answering (${stuck.message}); the group runs again in a new one`);
+      await browser.engine.close().catch(() => {});
+      browser.engine = null;
+      browser.engine = await launchEngine(engineName, WIDTH, HEIGHT);
+      continue;
+    }
+    results.forEach(tell);
+    if (error)
+      throw error;
+    return;
+  }
+}
+
 // Each group of checks in a page of its own, closed after it.
 async function inPage(engine, checks) {
   const page = await engine.openPage(WIDTH, HEIGHT);
@@ -381,19 +420,19 @@ async function main() {
     const expectedFrames = recordedFrames(work), expectedTune = recordedTune(work);
     for (const name of engineNames.length ? engineNames : ENGINES) {
       engineName = name;
-      let engine = null;
+      const browser = { engine: null };
       try {
-        engine = await launchEngine(name, WIDTH, HEIGHT);
-        await inPage(engine, (page) => checkFrames(page, site.url, expectedFrames));
-        await inPage(engine, (page) => checkInputAndSound(page, site, expectedTune));
-        await inPage(engine, (page) => checkUnderLoad(page, site, engine.chromium));
-        await inPage(engine, (page) => checkFallback(page, site));
-        await checkLoading(engine, webDir, check);
+        browser.engine = await launchEngine(name, WIDTH, HEIGHT);
+        await inGroup(browser, (engine) => inPage(engine, (page) => checkFrames(page, site.url, expectedFrames)));
+        await inGroup(browser, (engine) => inPage(engine, (page) => checkInputAndSound(page, site, expectedTune)));
+        await inGroup(browser, (engine) => inPage(engine, (page) => checkUnderLoad(page, site, engine.chromium)));
+        await inGroup(browser, (engine) => inPage(engine, (page) => checkFallback(page, site)));
+        await inGroup(browser, (engine) => checkLoading(engine, webDir, check));
       } catch (error) {
         check(false, "the checks ran to the end", error.message);
       } finally {
-        if (engine)
-          await engine.close().catch((error) => check(false, "the browser closed", error.message));
+        if (browser.engine)
+          await browser.engine.close().catch((error) => check(false, "the browser closed", error.message));
       }
       for (const c of CADENCE_CASES.filter((c) => c.engine === name))
         await checkCadence(site, c).catch((error) => check(false, `the cadence at ${c.hz} Hz was measured`, error.message));

@@ -14,12 +14,12 @@
 const { execFileSync, spawn } = require("child_process");
 const fs = require("fs");
 const http = require("http");
-const { waitFor } = require("./browser.js");
+const { waitFor, answered, COMMAND_MS } = require("./browser.js");
 const { stopped } = require("./desktop.js");
 
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const START_MS = 120000; // generous: the machine may be busy
-const SCRIPT_MS = 600000;
+const SCRIPT_MS = COMMAND_MS / 2; // the driver's own bound on a script, within the one on every command
 // The X buttons of the DOM's names, and the X name of each key the checks press.
 const X_BUTTONS = { left: 1, middle: 2, right: 3 };
 const X_KEYS = { a: "a" };
@@ -46,7 +46,7 @@ function listeningPort(pid) {
 // One WebDriver command; resolves to its value, rejects with the driver's error.
 function command(port, method, route, body) {
   const data = body === undefined ? "" : JSON.stringify(body);
-  return new Promise((resolve, reject) => {
+  return answered(new Promise((resolve, reject) => {
     const request = http.request({ host: "127.0.0.1", port, method, path: route,
       headers: { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(data) } }, (response) => {
       let text = "";
@@ -68,7 +68,7 @@ function command(port, method, route, body) {
     });
     request.on("error", reject);
     request.end(data);
-  });
+  }), `WebKitWebDriver ${method} ${route}`);
 }
 
 // Starts WebKitWebDriver and a MiniBrowser session in display; resolves to a browser with
@@ -97,7 +97,18 @@ async function launch(width, height, display, env = {}, { compositing = true } =
     await stopped(driver);
     throw new Error(`${error.message} (its log: ${log.slice(-500)})`);
   }
-  const send = (method, route, body) => command(port, method, `/session/${session}${route}`, body);
+  // The driver answers one command at a time: once one goes unanswered (the page's web
+  // process has hung), the rest fail at once rather than each waiting out its bound.
+  let unanswered = null;
+  const send = (method, route, body) => {
+    if (unanswered)
+      return Promise.reject(unanswered);
+    return command(port, method, `/session/${session}${route}`, body).catch((error) => {
+      if (error.unanswered)
+        unanswered = error;
+      throw error;
+    });
+  };
   const xdotool = (...args) => execFileSync("xdotool", args.map(String), { env: { ...process.env, DISPLAY: display } });
   const touch = (actions) => send("POST", "/actions",
     { actions: [{ type: "pointer", id: "touch", parameters: { pointerType: "touch" }, actions }] });
@@ -167,6 +178,7 @@ async function launch(width, height, display, env = {}, { compositing = true } =
     name: "WebKit",
     pid: driver.pid,
     openPage,
+    unanswered: () => unanswered,
     async close() {
       await send("DELETE", "").catch(() => {});
       await stopped(driver);
