@@ -1,12 +1,13 @@
 // sound.h -- the show's music mixed offline, frame by frame, by the intro's own player and settings
 #pragma once
 
+#include "app/pacing.h"
 #include "platform/bass.h"
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr int SHOW_RATE = 50;        // frames per second, as the window runs
+constexpr int SHOW_RATE = SHOW_FPS;  // frames per second, as the window runs
 constexpr int SAMPLES_PER_FRAME = OUTPUT_RATE / SHOW_RATE; // 882 stereo sample frames
 static_assert(OUTPUT_RATE % SHOW_RATE == 0, "every frame must carry a whole number of sample frames");
 constexpr size_t SOUND_FRAME_BYTES = size_t(SAMPLES_PER_FRAME) * OUTPUT_CHANNELS * sizeof(int16_t);

@@ -25,8 +25,11 @@ const { SCREEN_WIDTH: WIDTH, SCREEN_HEIGHT: HEIGHT } = pageConstants(webDir, "SC
 const SOUND_FRAMES = 2 * SOUND_RATE; // two seconds of the tune compared
 const LOAD_SECONDS = 30;             // the tune played beside CPU-bound load, unbroken
 // The show's pace beside the load, frames a second against the page's clock: 50, give or
-// take a frame, over the whole run or over a span of PACE_SPAN_MS of it.
+// take a frame, over the whole run or over a span of PACE_SPAN_MS of it. Where the browser
+// itself refreshes less often than that beside the load, a frame at REFRESH_SHARE of the
+// refreshes it gives at least: the page puts each frame at a refresh.
 const MIN_FPS = 48, MAX_FPS = 52;
+const REFRESH_SHARE = 0.95;
 const PACE_SPAN_MS = 10000;
 const PACE_POLL_MS = 500;
 const PACE_WAIT_MS = 120000; // how long a run short of them waits for such a span
@@ -152,8 +155,17 @@ async function checkFrames(page, site, expectedFrames) {
 
 const isRunning = (page) => page.evaluate("window.swayboard.running");
 const framesShown = (page) => page.evaluate("window.swayboard.framesShown");
-// The frames shown so far and the page's clock, read together.
-const framesAndClock = (page) => page.evaluate("[window.swayboard.framesShown, performance.now()]");
+// The frames shown so far and the page's clock, read together, and the browser's animation
+// frames so far (where ANIMATION_FRAMES_SCRIPT counts them).
+const framesAndClock = (page) => page.evaluate("[window.swayboard.framesShown, performance.now(), window.animationFrames]");
+const ANIMATION_FRAMES_SCRIPT = `(() => {
+  window.animationFrames = 0;
+  const tick = () => {
+    window.animationFrames++;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+})()`;
 
 // Starts the show in the page and waits for it to draw a few frames.
 async function startShow(page) {
@@ -251,46 +263,55 @@ async function checkSlowedTimers(page, before) {
     `${slowed ? slowed.silent - before.silent : "no"} silent quanta, ${held} frames while held, then ${rate.toFixed(1)} frames a second`);
 }
 
-// Frames a second over the latest PACE_SPAN_MS of samples of [frames, clock] (null before there are so many).
+// Frames and animation frames a second from sample a to b of framesAndClock.
+const rates = (a, b) => ({ fps: 1000 * (b[0] - a[0]) / (b[1] - a[1]), refreshes: 1000 * (b[2] - a[2]) / (b[1] - a[1]) });
+// Whether rates keep the show's pace: 50 a second, or a frame at nearly every refresh the browser gives.
+const keepsPace = ({ fps, refreshes }) => fps >= Math.min(MIN_FPS, REFRESH_SHARE * refreshes) && fps <= MAX_FPS;
+const paceText = ({ fps, refreshes }) => `${fps.toFixed(1)} at ${refreshes.toFixed(1)} animation frames a second`;
+
+// The rates over the latest PACE_SPAN_MS of samples (null before there are so many).
 function spanRate(samples) {
   const last = samples[samples.length - 1];
   for (let i = samples.length - 1; i >= 0; i--)
     if (last[1] - samples[i][1] >= PACE_SPAN_MS)
-      return 1000 * (last[0] - samples[i][0]) / (last[1] - samples[i][1]);
+      return rates(samples[i], last);
   return null;
 }
 
 // Played beside two CPU-bound processes, the tune reaches the output with no quantum of
 // silence once it has begun (it has none of its own after its first sample), and the show
-// keeps its 50 frames a second. In Chromium the tune then plays on throttled too, as on a
+// keeps its 50 frames a second (or, where the browser's own refreshes fall below that, as
+// WebKit's software compositing does here, puts a frame at nearly every one). In Chromium the tune then plays on throttled too, as on a
 // slow laptop or a phone, where a page that mixes on its own thread drops out; the show's
 // pace there is the CPU's, not the page's, so only the sound is checked.
 // NOTE: other work beside this run (another run's load, say) may take the page's share of
-// the cores for a while. So a run short of 50 frames a second waits, with its load still on,
-// for a span of PACE_SPAN_MS that holds them; a span faster than MAX_FPS is a burst and fails.
+// the cores for a while. So a run short of its pace waits, with its load still on, for a
+// span of PACE_SPAN_MS that keeps it; a span faster than MAX_FPS is a burst and fails.
 async function checkUnderLoad(page, site, throttles) {
-  await page.goto(`${site.withScripts(soundTapScript(SOUND), SLOW_TIMERS_SCRIPT)}index.html`);
-  const load = spawn("stress-ng", ["--cpu", "2", "--timeout", `${RUN_MS / 1000}`], { stdio: "ignore" });
-  let tap = null, from = null, to = null, throttled = null;
+  await page.goto(`${site.withScripts(ANIMATION_FRAMES_SCRIPT, soundTapScript(SOUND), SLOW_TIMERS_SCRIPT)}index.html`);
+  let load = null, begun = null, tap = null, from = null, to = null, throttled = null;
   let held = null, fastest = 0, sampling = null;
   const samples = [];
   try {
+    // NOTE: the load starts once the show has: WebKitGTK's audio can hang for good as a
+    // context starts (see inGroup), far more often when the start is starved of the cores.
     await startShow(page);
+    load = spawn("stress-ng", ["--cpu", "2", "--timeout", `${RUN_MS / 1000}`], { stdio: "ignore" });
+    begun = await heardFor(page, 0);
     from = await framesAndClock(page);
     sampling = setInterval(() => framesAndClock(page).then((sample) => {
       samples.push(sample);
       const rate = spanRate(samples);
       if (rate !== null) {
-        fastest = Math.max(fastest, rate);
-        if (held === null && rate >= MIN_FPS && rate <= MAX_FPS)
+        fastest = Math.max(fastest, rate.fps);
+        if (held === null && keepsPace(rate))
           held = rate;
       }
     }, () => {}), PACE_POLL_MS);
-    tap = await heardFor(page, LOAD_SECONDS);
+    tap = begun && await heardFor(page, begun.quanta * QUANTUM / SOUND_RATE + LOAD_SECONDS);
     to = await framesAndClock(page);
-    const fps = tap ? 1000 * (to[0] - from[0]) / (to[1] - from[1]) : 0;
-    if (tap && (fps < MIN_FPS || fps > MAX_FPS))
-      await waitFor(() => held !== null || fastest > MAX_FPS, PACE_WAIT_MS, "a span at 50 frames a second").catch(() => {});
+    if (tap && !keepsPace(rates(from, to)))
+      await waitFor(() => held !== null || fastest > MAX_FPS, PACE_WAIT_MS, "a span at the show's pace").catch(() => {});
     clearInterval(sampling);
     if (tap && throttles) {
       await page.send("Emulation.setCPUThrottlingRate", { rate: 4 });
@@ -299,15 +320,16 @@ async function checkUnderLoad(page, site, throttles) {
     }
   } finally {
     clearInterval(sampling);
-    load.kill();
+    if (load)
+      load.kill();
   }
-  check(tap && tap.silent === 0, `played ${LOAD_SECONDS} s beside stress-ng --cpu 2, the tune is never silent`,
-    tap ? `${tap.silent} silent quanta of ${tap.quanta}, the longest run ${tap.longestSilent}` : "nothing heard");
-  const fps = tap ? 1000 * (to[0] - from[0]) / (to[1] - from[1]) : 0;
-  const whole = fps >= MIN_FPS && fps <= MAX_FPS;
-  check((whole || held !== null) && fastest <= MAX_FPS, "beside stress-ng --cpu 2, the show keeps its 50 frames a second",
-    `${fps.toFixed(1)} over ${tap ? ((to[1] - from[1]) / 1000).toFixed(1) : 0} s` +
-    (whole ? "" : `, then ${held !== null ? held.toFixed(1) : "never 48 to 52"} over ${PACE_SPAN_MS / 1000} s`) +
+  check(tap && tap.silent === begun.silent, `played ${LOAD_SECONDS} s beside stress-ng --cpu 2, the tune is never silent`,
+    tap ? `${tap.silent - begun.silent} silent quanta of ${tap.quanta - begun.quanta}` : "nothing heard");
+  const whole = tap ? rates(from, to) : { fps: 0, refreshes: 0 };
+  check((keepsPace(whole) || held !== null) && fastest <= MAX_FPS,
+    "beside stress-ng --cpu 2, the show keeps its 50 frames a second, or a frame at every refresh the browser gives",
+    `${paceText(whole)} over ${tap ? ((to[1] - from[1]) / 1000).toFixed(1) : 0} s` +
+    (keepsPace(whole) ? "" : `, then ${held !== null ? paceText(held) : "never at its pace"} over ${PACE_SPAN_MS / 1000} s`) +
     `; the fastest ${PACE_SPAN_MS / 1000} s ${fastest.toFixed(1)}`);
   if (throttles) {
     check(throttled && throttled.silent === 0, `played ${LOAD_SECONDS} s more beside it under 4x CPU throttling, the tune is never silent`,
