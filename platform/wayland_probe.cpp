@@ -7,8 +7,8 @@
 // The globals SDL's Wayland driver cannot do without, by their protocol names.
 static const char* const NEEDED[] = {"wl_compositor", "wl_shm", "xdg_wm_base", "wl_seat"};
 constexpr int NEEDED_COUNT = sizeof(NEEDED) / sizeof(NEEDED[0]);
-// Version 2 added the scale event; nothing later is read.
-constexpr uint32_t OUTPUT_VERSION = 2;
+// Version 1 has the geometry and the mode, all that is read.
+constexpr uint32_t OUTPUT_VERSION = 1;
 
 struct probe_state {
     int found[NEEDED_COUNT] = {};
@@ -32,17 +32,7 @@ static void on_mode(void* data, wl_output*, uint32_t flags, int32_t width, int32
     }
 }
 
-static void on_done(void*, wl_output*)
-{
-}
-
-static void on_scale(void* data, wl_output*, int32_t factor)
-{
-    if (factor >= 1)
-        static_cast<probe_state*>(data)->seen.scale = factor;
-}
-
-static const wl_output_listener OUTPUT_LISTENER = {on_geometry, on_mode, on_done, on_scale, nullptr, nullptr};
+static const wl_output_listener OUTPUT_LISTENER = {on_geometry, on_mode, nullptr, nullptr, nullptr, nullptr};
 
 static void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
 {

@@ -4,11 +4,9 @@
 // seat; without a seat it crashes in its start-up rather than failing, so the intro asks first.
 #pragma once
 
-// The output the show opens on: its size in physical pixels and the whole scale at which the
-// compositor wants buffers for it.
+// The output the show opens on: its size in physical pixels.
 struct wayland_output {
     int width = 0, height = 0; // 0 where the compositor named no current mode
-    int scale = 1;
 };
 
 // Connects to the compositor WAYLAND_DISPLAY names, notes the first output and disconnects.
