@@ -156,20 +156,13 @@ async function checkFrames(page, site, expectedFrames) {
 const isRunning = (page) => page.evaluate("window.swayboard.running");
 const framesShown = (page) => page.evaluate("window.swayboard.framesShown");
 // The frames shown so far and the page's clock, read together, and the browser's animation
-// frames so far (where ANIMATION_FRAMES_SCRIPT counts them).
-const framesAndClock = (page) => page.evaluate("[window.swayboard.framesShown, performance.now(), window.animationFrames]");
-const ANIMATION_FRAMES_SCRIPT = `(() => {
-  window.animationFrames = 0;
-  const tick = () => {
-    window.animationFrames++;
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-})()`;
+// frames so far where the cadence probe counts them (cadence.js; 0 without it).
+const framesAndClock = (page) => page.evaluate(
+  "[window.swayboard.framesShown, performance.now(), window.cadenceProbe ? window.cadenceProbe.samples.length : 0]");
 
-// Starts the show in the page and waits for it to draw a few frames.
-async function startShow(page) {
-  await clickStart(page);
+// Starts the show in a view ("page" unless told "full") and waits for it to draw a few frames.
+async function startShow(page, view = "page") {
+  await clickStart(page, view);
   await waitFor(async () => (await framesShown(page)) > 25 && (await isRunning(page)), RUN_MS, "the show's first frames");
 }
 
@@ -281,14 +274,15 @@ function spanRate(samples) {
 // Played beside two CPU-bound processes, the tune reaches the output with no quantum of
 // silence once it has begun (it has none of its own after its first sample), and the show
 // keeps its 50 frames a second (or, where the browser's own refreshes fall below that, as
-// WebKit's software compositing does here, puts a frame at nearly every one). In Chromium the tune then plays on throttled too, as on a
-// slow laptop or a phone, where a page that mixes on its own thread drops out; the show's
-// pace there is the CPU's, not the page's, so only the sound is checked.
+// WebKit's software compositing does here, puts a frame at nearly every one). In Chromium
+// the tune then plays on throttled too, as on a slow laptop or a phone, where a page that
+// mixes on its own thread drops out; the show's pace there is the CPU's, not the page's, so
+// only the sound is checked.
 // NOTE: other work beside this run (another run's load, say) may take the page's share of
 // the cores for a while. So a run short of its pace waits, with its load still on, for a
 // span of PACE_SPAN_MS that keeps it; a span faster than MAX_FPS is a burst and fails.
 async function checkUnderLoad(page, site, throttles) {
-  await page.goto(`${site.withScripts(ANIMATION_FRAMES_SCRIPT, soundTapScript(SOUND), SLOW_TIMERS_SCRIPT)}index.html`);
+  await page.goto(`${site.withScripts(cadenceProbeScript, soundTapScript(SOUND), SLOW_TIMERS_SCRIPT)}index.html`);
   let load = null, begun = null, tap = null, from = null, to = null, throttled = null;
   let held = null, fastest = 0, sampling = null;
   const samples = [];
@@ -296,6 +290,7 @@ async function checkUnderLoad(page, site, throttles) {
     // NOTE: the load starts once the show has: WebKitGTK's audio can hang for good as a
     // context starts (see inGroup), far more often when the start is starved of the cores.
     await startShow(page);
+    await page.evaluate("window.cadenceProbe.on = true");
     load = spawn("stress-ng", ["--cpu", "2", "--timeout", `${RUN_MS / 1000}`], { stdio: "ignore" });
     begun = await heardFor(page, 0);
     from = await framesAndClock(page);
@@ -368,8 +363,7 @@ async function checkCadence(site, c) {
   try {
     await inPage(engine, async (page) => {
       await page.goto(`${site.withScripts(cadenceProbeScript)}index.html`);
-      await clickStart(page, c.view);
-      await waitFor(async () => (await framesShown(page)) > 25 && (await isRunning(page)), RUN_MS, "the show's first frames");
+      await startShow(page, c.view);
       const full = await page.evaluate("Boolean(document.fullscreenElement)");
       await page.evaluate("window.cadenceProbe.on = true");
       let figures = null, samples = [];
